@@ -1,0 +1,134 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Settings.h"
+#include "platform/core/Task.h"
+#include "platform/core/Time.h"
+#include "platform/math/Random.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+namespace platform {
+
+class SceneManager;
+class AssetDatabase;
+
+// Where the engine's systems (physics, animation, camera, rendering ...) hook into the frame.
+enum class FramePhase {
+    Input,       // 1. devices and scenarios feed the virtual axes and buttons
+    PhysicsStep, // 2. once per fixed step, after FixedUpdate
+    Animation,   // 5. animators advance, root motion, IK
+    LateSystems, // 6. after LateUpdate: camera brain, timelines
+    Render,      // 7. before OnGUI
+    EndOfFrame,  // 8. after destroys and scene-load completion
+};
+
+struct EngineConfig {
+    std::filesystem::path assetsDir = "assets";
+    std::filesystem::path dataDir; // empty: $XDG_DATA_HOME/quillmoor
+    std::uint64_t seed = 0;
+};
+
+// The engine instance: one per process at a time. Construct it first; engine() reaches it.
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // One frame of dt unscaled seconds, in the documented order.
+    void step(float dt);
+    void run(int frames, float dt);
+
+    TimeState& time() { return time_; }
+    Settings& settings() { return *settings_; }
+    Random& random() { return random_; }
+    SceneManager& scenes() { return *scenes_; }
+    AssetDatabase& assets() { return *assets_; }
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+
+    // A per-engine service of a kit (the physics world, the UI input router ...), created on
+    // first use with the engine as its argument and destroyed after every scene.
+    template <class T> T& service() {
+        const std::type_index key(typeid(T));
+        for (auto& s : services_)
+            if (s.type == key) return *static_cast<T*>(s.object.get());
+        auto object = std::make_shared<T>(*this);
+        T& ref = *object;
+        services_.push_back({key, std::move(object)});
+        return ref;
+    }
+    template <class T> T* findService() {
+        const std::type_index key(typeid(T));
+        for (auto& s : services_)
+            if (s.type == key) return static_cast<T*>(s.object.get());
+        return nullptr;
+    }
+
+    // Systems register per-phase work; returns an id for removeSystem.
+    int addSystem(FramePhase phase, std::function<void()> fn);
+    void removeSystem(int id);
+
+    // Game objects, lifecycle.
+    GameObject& createGameObject(std::string name);
+    void destroy(Object* object, float delay = 0);
+    void destroyImmediate(Object* object);
+    void dontDestroyOnLoad(GameObject& object);
+    Scene& persistentScene() { return *persistent_; }
+    GameObject* instantiate(const GameObject& original, Transform* parent = nullptr);
+    // Builds a copy of the prefab assets/prefabs/<name>.prefab.json; null (errors logged) if it
+    // cannot be read.
+    GameObject* instantiatePrefab(std::string_view name, Transform* parent = nullptr);
+
+    // Quitting (from game code or a scenario) ends run() after the current frame.
+    void quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    void broadcastApplicationFocus(bool focus);
+    void broadcastApplicationPause(bool paused);
+
+    // Lifecycle plumbing used by objects, components, scenes and loaders.
+    struct Internal;
+    Internal& internal() { return *internal_; }
+
+private:
+    void runPendingStarts();
+    void runFrameHook(FrameHook hook);
+    void endOfFrame();
+
+    TimeState time_;
+    std::filesystem::path dataDir_;
+    std::unique_ptr<Settings> settings_;
+    Random random_;
+    std::unique_ptr<Scene> persistent_;
+    std::unique_ptr<AssetDatabase> assets_;
+    std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<Internal> internal_;
+    bool quitRequested_ = false;
+    struct ServiceSlot {
+        std::type_index type;
+        std::shared_ptr<void> object;
+    };
+    std::vector<ServiceSlot> services_;
+};
+
+Engine& engine();
+bool hasEngine();
+
+// Shorthands with the names gameplay code is used to.
+GameObject& createGameObject(std::string name);
+void Destroy(Object* object, float delay = 0);
+void DestroyImmediate(Object* object);
+void DontDestroyOnLoad(GameObject& object);
+GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+GameObject* InstantiatePrefab(std::string_view name, Transform* parent = nullptr);
+
+} // namespace platform

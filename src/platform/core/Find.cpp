@@ -1,0 +1,57 @@
+#include "platform/core/Find.h"
+
+namespace platform::detail {
+
+bool visit(Transform& t, const std::function<bool(GameObject&)>& fn) {
+    if (fn(t.gameObject())) return true;
+    for (Transform* c : std::vector<Transform*>(t.children()))
+        if (visit(*c, fn)) return true;
+    return false;
+}
+
+std::vector<Scene*> scenesInFindOrder() {
+    std::vector<Scene*> out;
+    for (const auto& s : engine().scenes().loaded()) out.push_back(s.get());
+    out.push_back(&engine().persistentScene());
+    return out;
+}
+
+} // namespace platform::detail
+
+namespace platform {
+
+GameObject* findGameObject(std::string_view nameOrPath) {
+    const bool rooted = !nameOrPath.empty() && nameOrPath[0] == '/';
+    if (rooted) nameOrPath.remove_prefix(1);
+    if (nameOrPath.find('/') != std::string_view::npos) {
+        for (Scene* s : detail::scenesInFindOrder())
+            if (GameObject* go = s->find(nameOrPath); go && go->activeInHierarchy()) return go;
+        return nullptr;
+    }
+    GameObject* found = nullptr;
+    forEachObject([&](GameObject& go) {
+        if (go.activeInHierarchy() && go.name() == nameOrPath) found = &go;
+        return found != nullptr;
+    });
+    return found;
+}
+
+GameObject* findGameObjectWithTag(std::string_view tag) {
+    GameObject* found = nullptr;
+    forEachObject([&](GameObject& go) {
+        if (go.activeInHierarchy() && go.compareTag(tag)) found = &go;
+        return found != nullptr;
+    });
+    return found;
+}
+
+std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag) {
+    std::vector<GameObject*> out;
+    forEachObject([&](GameObject& go) {
+        if (go.activeInHierarchy() && go.compareTag(tag)) out.push_back(&go);
+        return false;
+    });
+    return out;
+}
+
+} // namespace platform

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/core/Engine.h"
+#include "platform/core/SceneManager.h"
+
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Calls fn for every object of the loaded scenes (in load order, then the objects kept across
+// loads), each hierarchy in pre-order; fn returns true to stop.
+template <class Fn> bool forEachObject(Fn&& fn);
+
+GameObject* findGameObject(std::string_view nameOrPath);       // active objects only
+GameObject* findGameObjectWithTag(std::string_view tag);       // first active one
+std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag);
+
+template <class T> T* findObjectOfType(bool includeInactive = false) {
+    T* found = nullptr;
+    forEachObject([&](GameObject& go) {
+        if (!includeInactive && !go.activeInHierarchy()) return false;
+        found = go.getComponent<T>();
+        return found != nullptr;
+    });
+    return found;
+}
+
+template <class T> std::vector<T*> findObjectsOfType(bool includeInactive = false) {
+    std::vector<T*> out;
+    forEachObject([&](GameObject& go) {
+        if (includeInactive || go.activeInHierarchy())
+            for (T* t : go.getComponents<T>()) out.push_back(t);
+        return false;
+    });
+    return out;
+}
+
+namespace detail {
+bool visit(Transform& t, const std::function<bool(GameObject&)>& fn);
+std::vector<Scene*> scenesInFindOrder();
+} // namespace detail
+
+template <class Fn> bool forEachObject(Fn&& fn) {
+    const std::function<bool(GameObject&)> f = std::forward<Fn>(fn);
+    for (Scene* s : detail::scenesInFindOrder())
+        for (GameObject* root : std::vector<GameObject*>(s->rootObjects()))
+            if (detail::visit(root->transform(), f)) return true;
+    return false;
+}
+
+} // namespace platform

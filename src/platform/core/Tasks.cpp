@@ -1,0 +1,229 @@
+#include "platform/core/EngineInternal.h"
+#include "platform/core/Log.h"
+#include "platform/core/TypeInfo.h"
+
+#include <algorithm>
+
+namespace platform {
+
+using In = Engine::Internal;
+
+// ----- the coroutine type -----
+
+Task& Task::operator=(Task&& o) noexcept {
+    if (this != &o) {
+        if (handle_) handle_.destroy();
+        handle_ = std::exchange(o.handle_, {});
+    }
+    return *this;
+}
+
+Task::~Task() {
+    if (handle_) handle_.destroy();
+}
+
+std::coroutine_handle<> Task::promise_type::FinalAwaiter::await_suspend(
+    std::coroutine_handle<promise_type> h) noexcept {
+    promise_type& p = h.promise();
+    if (p.continuation && !(p.state && p.state->stopped)) return p.continuation;
+    if (p.state && !p.continuation) p.state->finished = true;
+    return std::noop_coroutine();
+}
+
+void Task::promise_type::unhandled_exception() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        logError(std::string("Exception in task: ") + e.what());
+    } catch (...) {
+        logError("Exception in task");
+    }
+    // The whole chain ends: the awaiting tasks are not resumed.
+    if (state) state->stopped = true;
+}
+
+std::coroutine_handle<> Task::Awaiter::await_suspend(Handle parent) noexcept {
+    child.promise().state = parent.promise().state;
+    child.promise().continuation = parent;
+    return child;
+}
+
+void suspendTask(Task::Handle h, WaitKind kind) {
+    TaskState* s = h.promise().state;
+    if (!s) {
+        logError("A task waited without being started on a component; it will never resume.");
+        return;
+    }
+    s->leaf = h;
+    s->wait = kind;
+    s->frame = engine().time().frameCount;
+}
+
+void WaitForSeconds::await_suspend(Task::Handle h) const {
+    suspendTask(h, WaitKind::Seconds);
+    if (TaskState* s = h.promise().state) s->until = engine().time().time + seconds;
+}
+
+void WaitUntil::await_suspend(Task::Handle h) const {
+    suspendTask(h, WaitKind::Until);
+    if (TaskState* s = h.promise().state) s->predicate = predicate;
+}
+
+void WaitForOperation::await_suspend(Task::Handle h) const {
+    suspendTask(h, WaitKind::Operation);
+    if (TaskState* s = h.promise().state) s->operation = operation;
+}
+
+// ----- the scheduler -----
+
+Coroutine In::startTask(Component& owner, Task task) {
+    if (!task.valid()) return {};
+    if (!owner.gameObject().activeInHierarchy()) {
+        logError("Coroutine couldn't be started because the game object '" +
+                 owner.gameObject().name() + "' is inactive!");
+        return {};
+    }
+    auto state = std::make_unique<TaskState>();
+    state->id = nextTaskId++;
+    state->owner = Ref<Component>(&owner);
+    Task::Handle root = task.release();
+    root.promise().state = state.get();
+    state->leaf = root;
+    state->root = root;
+    TaskState& s = *state;
+    tasks.push_back(std::move(state));
+    const Coroutine id{s.id};
+    resume(s);
+    return id;
+}
+
+void In::resume(TaskState& s) {
+    s.wait = WaitKind::None;
+    s.predicate = nullptr;
+    s.operation.reset();
+    s.running = true;
+    s.leaf.resume();
+    s.running = false;
+    if (s.stopped || s.finished) stopTask(s);
+}
+
+void In::stopTask(TaskState& s) {
+    s.stopped = true;
+    if (s.running || !s.root) return; // a task stopping itself is freed once it yields
+    auto root = std::exchange(s.root, {});
+    root.destroy();
+}
+
+void In::stopTasksOf(const Component& owner) {
+    for (auto& t : tasks)
+        if (!t->stopped && t->owner.get() == &owner) stopTask(*t);
+}
+
+void In::stopTasksOfObject(const GameObject& go) {
+    for (auto& t : tasks) {
+        if (t->stopped) continue;
+        Component* c = t->owner.get();
+        if (!c || &c->gameObject() == &go) stopTask(*t);
+    }
+}
+
+void In::runTasks(bool endOfFrame) {
+    const int frame = engine.time().frameCount;
+    const double now = engine.time().time;
+    const std::size_t n = tasks.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        TaskState& s = *tasks[i];
+        if (s.stopped || s.finished || s.running) continue;
+        Component* owner = s.owner.get();
+        if (!owner || !owner->gameObject().activeInHierarchy()) {
+            stopTask(s);
+            continue;
+        }
+        bool due = false;
+        if (endOfFrame) {
+            due = s.wait == WaitKind::EndOfFrame;
+        } else if (s.frame < frame) {
+            switch (s.wait) {
+            case WaitKind::NextFrame: due = true; break;
+            case WaitKind::Seconds: due = now >= s.until; break;
+            case WaitKind::Until: due = !s.predicate || s.predicate(); break;
+            case WaitKind::Operation: due = !s.operation || s.operation->isDone(); break;
+            case WaitKind::EndOfFrame:
+            case WaitKind::None: break;
+            }
+        }
+        if (due) resume(s);
+    }
+}
+
+void In::dropFinishedTasks() {
+    for (auto& t : tasks)
+        if ((t->stopped || t->finished) && !t->running) stopTask(*t);
+    std::erase_if(tasks, [](const auto& t) { return (t->stopped || t->finished) && !t->running && !t->root; });
+}
+
+void In::runInvocations() {
+    const double now = engine.time().time;
+    std::vector<Invocation> due;
+    for (auto it = invocations.begin(); it != invocations.end();) {
+        if (it->due <= now) {
+            due.push_back(std::move(*it));
+            it = invocations.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::stable_sort(due.begin(), due.end(), [](const Invocation& a, const Invocation& b) {
+        return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+    });
+    for (const auto& inv : due) {
+        Component* c = inv.target.get();
+        if (!c) continue;
+        const TypeInfo* type = c->type();
+        const MethodInfo* m = type ? type->findMethod(inv.method) : nullptr;
+        if (!m || m->arg != ArgKind::None) {
+            logError("Trying to Invoke method: " + (type ? type->name : std::string("?")) + "." +
+                     inv.method + " couldn't be called.");
+            continue;
+        }
+        guardedCall(*c, [&] { m->invoke(*c, Value{}); });
+    }
+}
+
+// ----- component entry points -----
+
+Coroutine Component::StartCoroutine(Task task) {
+    return engine().internal().startTask(*this, std::move(task));
+}
+
+void Component::StopCoroutine(Coroutine coroutine) {
+    for (auto& t : engine().internal().tasks)
+        if (t->id == coroutine.id && t->owner.get() == this) engine().internal().stopTask(*t);
+}
+
+void Component::StopAllCoroutines() { engine().internal().stopTasksOf(*this); }
+
+void Component::Invoke(std::string_view method, float delay) {
+    auto& in = engine().internal();
+    in.invocations.push_back({Ref<Component>(this), std::string(method),
+                              engine().time().time + std::max(0.f, delay), in.nextInvocation++});
+}
+
+void Component::CancelInvoke() {
+    std::erase_if(engine().internal().invocations,
+                  [this](const In::Invocation& i) { return i.target.get() == this; });
+}
+
+void Component::CancelInvoke(std::string_view method) {
+    std::erase_if(engine().internal().invocations, [this, method](const In::Invocation& i) {
+        return i.target.get() == this && i.method == method;
+    });
+}
+
+bool Component::IsInvoking(std::string_view method) const {
+    for (const auto& i : engine().internal().invocations)
+        if (i.target.get() == this && i.method == method) return true;
+    return false;
+}
+
+} // namespace platform
