@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/math/Mathf.h"
+
 namespace platform {
 
 // Linear RGBA, each channel nominally in [0, 1]; arithmetic does not clamp.
@@ -20,7 +22,7 @@ struct Color {
     }
     // All four channels, alpha included; t clamped to [0, 1].
     static constexpr Color lerp(Color from, Color to, float t) {
-        return lerpUnclamped(from, to, t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t));
+        return lerpUnclamped(from, to, Mathf::clamp01(t));
     }
 
     friend constexpr Color operator+(Color x, Color y) {

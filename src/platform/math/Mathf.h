@@ -21,8 +21,8 @@ constexpr float abs(float value) {
 constexpr bool approximately(float a, float b) {
     const float larger = abs(a) > abs(b) ? abs(a) : abs(b);
     const float relative = 1e-6f * larger;
-    const float floor = Epsilon * 8.0f;
-    return abs(b - a) < (relative > floor ? relative : floor);
+    const float minimum = Epsilon * 8.0f;
+    return abs(b - a) < (relative > minimum ? relative : minimum);
 }
 
 // Unlike std::clamp, a reversed range is well defined: min wins below, max above.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/math/Mathf.h"
+
 namespace platform {
 
 // A 2D vector (screen positions, UI sizes, stick axes).
@@ -23,7 +25,7 @@ struct Vector2 {
         return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
     }
     static constexpr Vector2 lerp(Vector2 a, Vector2 b, float t) {
-        return lerpUnclamped(a, b, t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t));
+        return lerpUnclamped(a, b, Mathf::clamp01(t));
     }
     // Moves by at most maxDistanceDelta and lands exactly on target instead of overshooting it.
     static Vector2 moveTowards(Vector2 current, Vector2 target, float maxDistanceDelta);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/math/Mathf.h"
 #include "platform/math/Vector2.h"
 
 namespace platform {
@@ -58,7 +59,7 @@ struct Vector3 {
         return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
     }
     static constexpr Vector3 lerp(Vector3 a, Vector3 b, float t) {
-        return lerpUnclamped(a, b, t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t));
+        return lerpUnclamped(a, b, Mathf::clamp01(t));
     }
     // Moves by at most maxDistanceDelta and lands exactly on target instead of overshooting it.
     static Vector3 moveTowards(Vector3 current, Vector3 target, float maxDistanceDelta);
