@@ -68,4 +68,17 @@ std::string AssetDatabase::display(const std::filesystem::path& file) {
     return file.lexically_normal().string();
 }
 
+namespace {
+std::map<std::string, AssetValidator>& validatorTable() {
+    static std::map<std::string, AssetValidator> t;
+    return t;
+}
+} // namespace
+
+void registerAssetValidator(std::string suffix, AssetValidator validator) {
+    validatorTable()[std::move(suffix)] = std::move(validator);
+}
+
+const std::map<std::string, AssetValidator>& assetValidators() { return validatorTable(); }
+
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "platform/core/TypeInfo.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -44,5 +45,12 @@ private:
     mutable std::optional<std::vector<std::string>> buildList_;
     std::map<std::string, Document> cache_;
 };
+
+// Checks one kind of asset file (by file-name suffix, e.g. ".animator.json") for `validate`;
+// returns located errors ("file:/pointer: message"). Kits register theirs with their types.
+using AssetValidator =
+    std::function<std::vector<std::string>(AssetDatabase&, const std::filesystem::path&)>;
+void registerAssetValidator(std::string suffix, AssetValidator validator);
+const std::map<std::string, AssetValidator>& assetValidators();
 
 } // namespace platform

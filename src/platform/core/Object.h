@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace platform {
 
@@ -32,8 +33,23 @@ private:
 
 // The process-wide table behind every handle.
 namespace registry {
-Object* find(Handle handle);
-std::size_t liveCount();
+namespace detail {
+struct Slot {
+    Object* object = nullptr;
+    std::uint32_t generation = 1;
+};
+// Slot 0 is never used: it is the empty handle.
+inline std::vector<Slot> slots{Slot{}};
+inline std::vector<std::uint32_t> freeSlots;
+inline std::size_t live = 0;
+} // namespace detail
+
+inline Object* find(Handle handle) {
+    if (handle.index == 0 || handle.index >= detail::slots.size()) return nullptr;
+    const detail::Slot& slot = detail::slots[handle.index];
+    return slot.generation == handle.generation ? slot.object : nullptr;
+}
+inline std::size_t liveCount() { return detail::live; }
 } // namespace registry
 
 template <class T> class Ref {

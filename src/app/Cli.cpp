@@ -1,0 +1,52 @@
+#include "app/Cli.h"
+
+#include "app/Registration.h"
+#include "app/RunCommand.h"
+#include "app/Validate.h"
+#include "platform/core/Engine.h"
+#include "app/support/TempDirPath.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+
+namespace app {
+
+int runCli(int argc, char** argv) {
+    CLI::App cli{"Quillmoor: a family house, five levels of household chores."};
+    cli.require_subcommand(1);
+    cli.fallthrough();
+    RunOptions options;
+    std::string assets = "assets", dataDir;
+    cli.add_option("--assets", assets, "the assets folder")->capture_default_str();
+    cli.add_option("--data-dir", dataDir, "the data folder (saves, settings, caches)");
+    cli.add_option("--seed", options.seed, "seed of the random source")->capture_default_str();
+
+    auto* run = cli.add_subcommand("run", "run headless from a scene, optionally driven by a scenario");
+    run->add_option("--scene", options.scene, "a scene of the build list or a scene file")->required();
+    run->add_option("--frames", options.frames, "number of frames (default: to the scenario's end)");
+    run->add_option("--dt", options.dt, "seconds per frame")->capture_default_str();
+    run->add_option("--scenario", options.scenario, "a JSON Lines scenario");
+
+    auto* validate = cli.add_subcommand("validate", "check every asset; exit 1 with located errors");
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e);
+    }
+    options.assetsDir = assets;
+    options.dataDir = dataDir;
+
+    if (*run) return runHeadless(options);
+    if (*validate) {
+        registerAllTypes();
+        const TempDirPath scratch;
+        platform::EngineConfig config{options.assetsDir, scratch.path(), options.seed};
+        platform::Engine engine(config);
+        return validateAssets(options.assetsDir, stdout) > 0 ? 1 : 0;
+    }
+    return 1;
+}
+
+} // namespace app

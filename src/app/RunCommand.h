@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace app {
+
+struct RunOptions {
+    std::filesystem::path assetsDir = "assets";
+    std::filesystem::path dataDir;
+    std::uint64_t seed = 0;
+    std::string scene;              // a build-list name or a scene file
+    int frames = -1;                // -1: until the scenario ends or quits, else 600
+    float dt = 1.f / 60.f;
+    std::filesystem::path scenario; // empty: none
+};
+
+// A headless run: loads the scene, plays the scenario frame by frame, returns the exit code.
+int runHeadless(const RunOptions& options);
+
+} // namespace app

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/core/TypeInfo.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+class Engine;
+}
+
+namespace app {
+
+// One line of a scenario: what to do at the start of a frame (frames count from 0).
+struct ScenarioStep {
+    int frame = 0;
+    int line = 0;
+    platform::Json action;
+};
+
+struct Scenario {
+    std::vector<ScenarioStep> steps; // sorted by frame, file order within a frame
+    bool quits = false;
+    int lastFrame = 0;
+};
+
+// Reads a JSON Lines scenario; the error names the file, line and what is wrong.
+std::optional<Scenario> readScenario(const std::filesystem::path& file, std::string& error);
+
+// The devices a scenario drives; the app wires them to the input and UI kits.
+struct ScenarioDevices {
+    std::function<void(const std::string& axis, float value)> setAxis;
+    std::function<void(const std::string& button)> pressButton;
+    std::function<void(const std::string& path)> click;
+};
+
+// Plays a scenario into a running engine: each frame, in the input phase, the steps of that
+// frame are carried out. Probes print "[probe] ..." lines to `out`.
+class ScenarioPlayer {
+public:
+    ScenarioPlayer(platform::Engine& engine, Scenario scenario, ScenarioDevices devices,
+                   std::FILE* out = stdout);
+    ~ScenarioPlayer();
+    ScenarioPlayer(const ScenarioPlayer&) = delete;
+    ScenarioPlayer& operator=(const ScenarioPlayer&) = delete;
+
+    int failures() const { return failures_; }
+
+private:
+    void onFrame();
+    void perform(const ScenarioStep& step);
+    void call(const platform::Json& j, int line);
+    void probe(const platform::Json& j, int line);
+    void print(const std::string& text);
+    void fail(int line, const std::string& message);
+
+    platform::Engine& engine_;
+    Scenario scenario_;
+    ScenarioDevices devices_;
+    std::FILE* out_;
+    std::size_t next_ = 0;
+    int system_ = 0;
+    int failures_ = 0;
+};
+
+} // namespace app

@@ -1,0 +1,10 @@
+#include "core/ServiceCalls.h"
+
+namespace AS {
+
+ServiceHooks& serviceHooks() {
+    static ServiceHooks hooks;
+    return hooks;
+}
+
+} // namespace AS
