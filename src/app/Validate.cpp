@@ -18,10 +18,10 @@ bool endsWith(const std::string& s, const std::string& suffix) {
 
 std::vector<std::string> check(platform::AssetDatabase& assets, const std::filesystem::path& file) {
     const std::string name = file.filename().string();
-    if (endsWith(name, ".scene.json")) return platform::stageScene(assets, file, name, -1).errors;
+    if (endsWith(name, ".scene.json")) return platform::stageScene(assets, file, name, -1, true).errors;
     if (endsWith(name, ".prefab.json")) {
         const std::string prefab = name.substr(0, name.size() - std::string(".prefab.json").size());
-        return platform::stagePrefab(assets, prefab).errors;
+        return platform::stagePrefab(assets, prefab, true).errors;
     }
     for (const auto& [suffix, validator] : platform::assetValidators())
         if (endsWith(name, suffix)) return validator(assets, file);

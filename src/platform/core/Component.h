@@ -22,6 +22,8 @@ enum FrameHook : std::uint8_t {
     HookLateUpdate = 4,
     HookOnGUI = 8,
 };
+// Not a frame list: marks types whose OnAnimatorMove takes root motion over from the animator.
+inline constexpr std::uint8_t HookOnAnimatorMove = 16;
 
 // The base of every script and engine part attached to a game object. The lifecycle hooks keep
 // the names designers and gameplay programmers know from the editor.
@@ -41,6 +43,7 @@ public:
     template <class T> T* getComponent() const;
 
     const TypeInfo* type() const { return type_; }
+    bool overridesAnimatorMove() const { return (hooks_ & HookOnAnimatorMove) != 0; }
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -98,6 +101,8 @@ template <class T> constexpr std::uint8_t frameHooksOf() {
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
         h |= HookLateUpdate;
     if constexpr (!std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>) h |= HookOnGUI;
+    if constexpr (!std::is_same_v<decltype(&T::OnAnimatorMove), void (Component::*)()>)
+        h |= HookOnAnimatorMove;
     return h;
 }
 

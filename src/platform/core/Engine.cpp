@@ -49,10 +49,11 @@ Engine::Engine(EngineConfig config)
 }
 
 Engine::~Engine() {
-    // Scenes first, so components still see the engine in OnDisable and OnDestroy.
-    scenes_.reset();
+    // Scenes first, while the scene list still answers lookups from OnDisable and OnDestroy.
+    scenes_->unloadAll();
     for (GameObject* root : std::vector<GameObject*>(persistent_->rootObjects()))
         internal_->destroyNow(*root);
+    scenes_.reset();
     for (auto& t : internal_->tasks) internal_->stopTask(*t);
     internal_->dropFinishedTasks();
     persistent_.reset();

@@ -89,8 +89,8 @@ struct FieldCodec<I> {
         if (j.is_number_integer()) {
             const auto v = j.get<long long>();
             if (v >= static_cast<long long>(std::numeric_limits<I>::min()) &&
-                static_cast<unsigned long long>(v) <=
-                    static_cast<unsigned long long>(std::numeric_limits<I>::max()))
+                (v < 0 || static_cast<unsigned long long>(v) <=
+                              static_cast<unsigned long long>(std::numeric_limits<I>::max())))
                 out = static_cast<I>(v);
             else
                 ctx.error("integer " + std::to_string(v) + " is out of range");

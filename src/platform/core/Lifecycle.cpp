@@ -68,7 +68,8 @@ void In::destroyNow(Object& object) {
         }
         destroyComponent(*c);
     } else {
-        delete &object; // assets and other plain engine objects own themselves
+        // Assets belong to whoever holds them and are freed with the last holder.
+        logWarning("Destroy: " + object.name() + " is an asset, not a scene object; nothing is destroyed");
     }
 }
 

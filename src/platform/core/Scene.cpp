@@ -23,6 +23,11 @@ GameObject* Scene::find(std::string_view path) const {
     return nullptr;
 }
 
+GameObject* Scene::findById(std::string_view id) const {
+    auto it = ids_.find(id);
+    return it == ids_.end() ? nullptr : it->second.get();
+}
+
 void Scene::adopt(std::unique_ptr<GameObject> object) {
     object->setSceneOwner(this);
     objects_.push_back(std::move(object));

@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +28,9 @@ public:
 
     // A root object by name, or a path "Root/Child/..." from a root.
     GameObject* find(std::string_view path) const;
+    // An object by the id it has in the scene's file (null once destroyed).
+    GameObject* findById(std::string_view id) const;
+    void setIds(std::map<std::string, Ref<GameObject>, std::less<>> ids) { ids_ = std::move(ids); }
 
     // Ownership plumbing for the engine's loaders and lifecycle; game code never calls these.
     void adopt(std::unique_ptr<GameObject> object);
@@ -44,6 +48,7 @@ private:
     bool loaded_ = true;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
+    std::map<std::string, Ref<GameObject>, std::less<>> ids_;
 };
 
 // Creates an object at the root of a scene without waking anything (assembly by loaders).

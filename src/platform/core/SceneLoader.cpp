@@ -3,6 +3,8 @@
 #include "platform/core/AssetDatabase.h"
 #include "platform/core/EngineInternal.h"
 #include "platform/core/FieldCodec.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
 
 #include <set>
 
@@ -60,6 +62,13 @@ public:
 
     std::vector<GameObject*> order;
     std::vector<GameObject*> roots;
+    bool validating_ = false;
+
+    std::map<std::string, Ref<GameObject>, std::less<>> idMap() const {
+        std::map<std::string, Ref<GameObject>, std::less<>> out;
+        for (const auto& [id, go] : ids_) out.emplace(id, Ref<GameObject>(go));
+        return out;
+    }
 
 protected:
     void deferRef(PendingRef ref) override { pending_.push_back(std::move(ref)); }
@@ -72,13 +81,57 @@ private:
         std::string pointer;
     };
 
-    void resolve(PendingRef& ref) {
-        auto it = ids_.find(ref.id);
-        if (it == ids_.end()) {
+    // Whether another scene's file gives an object this id (checked when that scene is not
+    // loaded, as in validation).
+    bool declares(const std::string& sceneName, const std::string& id) {
+        auto doc = assets_.json(assets_.sceneFile(sceneName));
+        if (!doc.json) return false;
+        std::function<bool(const Json&)> walk = [&](const Json& list) {
+            if (!list.is_array()) return false;
+            for (const auto& o : list) {
+                if (!o.is_object()) continue;
+                if (o.contains("id") && o["id"] == id) return true;
+                if (o.contains("children") && walk(o["children"])) return true;
+            }
+            return false;
+        };
+        return doc.json->is_object() && doc.json->contains("objects") && walk((*doc.json)["objects"]);
+    }
+
+    GameObject* lookUp(PendingRef& ref, bool& ok) {
+        ok = true;
+        if (ref.scene.empty()) {
+            auto it = ids_.find(ref.id);
+            if (it != ids_.end()) return it->second;
             errorAt(ref.pointer, "no object with id " + codec::quote(ref.id) + " in this file");
-            return;
+            ok = false;
+            return nullptr;
         }
-        GameObject& go = *it->second;
+        if (Scene* other = hasEngine() ? engine().scenes().getSceneByName(ref.scene) : nullptr) {
+            if (GameObject* go = other->findById(ref.id)) return go;
+            errorAt(ref.pointer, "no object with id " + codec::quote(ref.id) + " in the loaded scene " +
+                                     codec::quote(ref.scene));
+            ok = false;
+            return nullptr;
+        }
+        if (!declares(ref.scene, ref.id)) {
+            errorAt(ref.pointer, "scene " + codec::quote(ref.scene) + " has no object with id " + codec::quote(ref.id));
+            ok = false;
+            return nullptr;
+        }
+        // The other scene is not loaded: the reference stays empty, as a link to an unloaded
+        // scene does.
+        if (hasEngine() && !validating_)
+            logWarning(fileName() + ":" + ref.pointer + ": scene " + codec::quote(ref.scene) +
+                       " is not loaded; the reference stays empty");
+        return nullptr;
+    }
+
+    void resolve(PendingRef& ref) {
+        bool ok = true;
+        GameObject* found = lookUp(ref, ok);
+        if (!found) return;
+        GameObject& go = *found;
         Object* target = nullptr;
         if (!ref.explicitType.empty()) {
             if (ref.explicitType == "GameObject") target = &go;
@@ -213,6 +266,7 @@ private:
             return nullptr;
         }
         Builder sub(assets_, AssetDatabase::display(file), scene_, depth_ + 1);
+        sub.validating_ = validating_;
         sub.buildFile(*doc.json);
         for (auto& e : sub.errors()) errors_.push_back(e);
         order.insert(order.end(), sub.order.begin(), sub.order.end());
@@ -284,7 +338,7 @@ private:
 };
 
 StagedObjects stageFile(AssetDatabase& assets, const std::filesystem::path& file,
-                        std::unique_ptr<Scene> scene, int depth) {
+                        std::unique_ptr<Scene> scene, int depth, bool validating) {
     StagedObjects out;
     auto doc = assets.json(file);
     if (!doc.json) {
@@ -293,6 +347,7 @@ StagedObjects stageFile(AssetDatabase& assets, const std::filesystem::path& file
     }
     AssemblyScope assembling;
     Builder b(assets, AssetDatabase::display(file), *scene, depth);
+    b.validating_ = validating;
     b.buildFile(*doc.json);
     out.errors = b.errors();
     if (!out.ok()) {
@@ -301,6 +356,7 @@ StagedObjects stageFile(AssetDatabase& assets, const std::filesystem::path& file
     }
     out.order = std::move(b.order);
     out.roots = std::move(b.roots);
+    scene->setIds(b.idMap());
     out.scene = std::move(scene);
     return out;
 }
@@ -308,15 +364,15 @@ StagedObjects stageFile(AssetDatabase& assets, const std::filesystem::path& file
 } // namespace
 
 StagedObjects stageScene(AssetDatabase& assets, const std::filesystem::path& file,
-                         std::string sceneName, int buildIndex) {
+                         std::string sceneName, int buildIndex, bool validating) {
     auto scene = std::make_unique<Scene>(std::move(sceneName), file.string(), buildIndex);
-    return stageFile(assets, file, std::move(scene), 0);
+    return stageFile(assets, file, std::move(scene), 0, validating);
 }
 
-StagedObjects stagePrefab(AssetDatabase& assets, std::string_view prefabName) {
+StagedObjects stagePrefab(AssetDatabase& assets, std::string_view prefabName, bool validating) {
     const auto file = assets.prefabFile(prefabName);
     auto scene = std::make_unique<Scene>("(prefab)", file.string(), -1);
-    auto staged = stageFile(assets, file, std::move(scene), 0);
+    auto staged = stageFile(assets, file, std::move(scene), 0, validating);
     if (staged.ok() && staged.roots.size() != 1) {
         staged.errors.push_back(AssetDatabase::display(file) + ": a prefab must have exactly one root object");
         staged.scene.reset();

@@ -23,11 +23,12 @@ struct StagedObjects {
     bool ok() const { return errors.empty(); }
 };
 
-// Reads a scene file ({ "scene": name, "objects": [...] }).
+// Reads a scene file ({ "scene": name, "objects": [...] }). When validating, references into
+// scenes that are not loaded are checked against those scenes' files without a warning.
 StagedObjects stageScene(AssetDatabase& assets, const std::filesystem::path& file,
-                         std::string sceneName, int buildIndex);
+                         std::string sceneName, int buildIndex, bool validating = false);
 // Reads a prefab file ({ "objects": [...] } with exactly one root object).
-StagedObjects stagePrefab(AssetDatabase& assets, std::string_view prefabName);
+StagedObjects stagePrefab(AssetDatabase& assets, std::string_view prefabName, bool validating = false);
 
 // Wakes staged objects that are active, in order (Awake and OnEnable).
 void wakeStaged(const std::vector<GameObject*>& order);

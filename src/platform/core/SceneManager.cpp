@@ -25,7 +25,10 @@ std::string sceneNameFromFile(AssetDatabase& assets, const std::filesystem::path
 
 SceneManager::SceneManager(Engine& engine) : engine_(engine) {}
 
-SceneManager::~SceneManager() {
+SceneManager::~SceneManager() { unloadAll(); }
+
+void SceneManager::unloadAll() {
+    pending_.clear();
     while (!scenes_.empty()) unload(*scenes_.back());
 }
 

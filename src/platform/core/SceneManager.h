@@ -80,6 +80,8 @@ public:
 
     // End-of-frame work: completes due loads and unloads.
     void processPending();
+    // Unloads every scene at once (engine shutdown); pending loads are dropped.
+    void unloadAll();
 
 private:
     std::shared_ptr<SceneOperation> request(std::string_view nameOrFile, int buildIndex,

@@ -81,12 +81,12 @@ public:
         m.print = [getter](const Object& o) {
             return FieldCodec<R>::print(getter(static_cast<const T&>(o)));
         };
-        m.deref = [getter](const Object& o) -> Object* {
-            if constexpr (requires(const R& r) { FieldCodec<R>::deref(r); })
+        if constexpr (requires(const R& r) { FieldCodec<R>::deref(r); })
+            m.deref = [getter](const Object& o) -> Object* {
                 return FieldCodec<R>::deref(getter(static_cast<const T&>(o)));
-            else
-                return nullptr;
-        };
+            };
+        else
+            m.deref = [](const Object&) -> Object* { return nullptr; };
         info_.properties.push_back(std::move(m));
         return *this;
     }

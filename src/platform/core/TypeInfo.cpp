@@ -121,8 +121,16 @@ void ReadContext::readRef(const Json& j, RefTarget target, std::function<void(Ob
         }
         r.explicitType = j["type"].get<std::string>();
     }
+    if (j.contains("scene")) {
+        if (!j["scene"].is_string()) {
+            Scope s(*this, "scene");
+            error("expected a scene name");
+            return;
+        }
+        r.scene = j["scene"].get<std::string>();
+    }
     for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.key() != "ref" && it.key() != "type") {
+        if (it.key() != "ref" && it.key() != "type" && it.key() != "scene") {
             Scope s(*this, it.key());
             error("unknown key in a reference");
         }

@@ -46,7 +46,8 @@ public:
         std::function<Object*(GameObject&)> pick;     // the part of the field's type, if any
         std::function<bool(Object*)> accepts;         // whether an explicitly typed part fits
     };
-    // Reads { "ref": id } or { "ref": id, "type": T }; assign is called with the resolved object.
+    // Reads { "ref": id } or { "ref": id, "type": T }, optionally with "scene": name for an object of
+    // another loaded scene; assign is called with the resolved object.
     void readRef(const Json& j, RefTarget target, std::function<void(Object*)> assign);
     // Reads { "asset": path } and checks that the asset exists.
     std::string readAsset(const Json& j, std::string_view kind);
@@ -59,6 +60,7 @@ protected:
         std::string pointer;
         std::string id;
         std::string explicitType;
+        std::string scene; // a reference into another loaded scene, by its name
         RefTarget target;
         std::function<void(Object*)> assign;
     };

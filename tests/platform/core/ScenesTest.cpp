@@ -164,3 +164,23 @@ TEST_F(Scenes, InstantiatedPrefabIsNamedAsACloneAndWoken) {
     EXPECT_THAT(calls(), ElementsAre("Crate(Clone).Awake", "Crate(Clone).OnEnable"));
     EXPECT_EQ(engine->instantiatePrefab("Nope"), nullptr);
 }
+
+TEST_F(Scenes, ReferencesIntoAnotherLoadedSceneResolveByTheIdInItsFile) {
+    write(assets.path() / "scenes/Linker.scene.json", R"({ "scene": "Linker", "objects": [
+        { "name": "L", "components": [ { "type": "TestRecorder", "other": { "ref": "a", "scene": "First" } } ] } ] })");
+    write(assets.path() / "scenes/BadLinker.scene.json", R"({ "scene": "BadLinker", "objects": [
+        { "name": "L", "components": [ { "type": "TestRecorder", "other": { "ref": "zz", "scene": "First" } } ] } ] })");
+    auto linker = (assets.path() / "scenes/Linker.scene.json").string();
+
+    ASSERT_TRUE(engine->scenes().loadNow(linker, LoadSceneMode::Additive).ok());
+    EXPECT_FALSE(findGameObject("L")->getComponent<Recorder>()->other) << "First is not loaded: empty";
+    EXPECT_TRUE(log.contains(LogLevel::Warning, "scene \"First\" is not loaded"));
+
+    ASSERT_TRUE(engine->scenes().loadNow("First").ok());
+    ASSERT_TRUE(engine->scenes().loadNow(linker, LoadSceneMode::Additive).ok());
+    EXPECT_EQ(findGameObject("L")->getComponent<Recorder>()->other.get(), findGameObject("A")->getComponent<Recorder>());
+
+    auto bad = engine->scenes().loadNow((assets.path() / "scenes/BadLinker.scene.json").string(), LoadSceneMode::Additive);
+    ASSERT_FALSE(bad.ok());
+    EXPECT_THAT(bad.errors.front(), HasSubstr("/objects/0/components/0/other: no object with id \"zz\" in the loaded scene \"First\""));
+}

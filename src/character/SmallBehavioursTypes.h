@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers Align, RagDoll, Curve and SkinMeshToMesh with the type registry.
+void registerSmallBehaviourTypes();

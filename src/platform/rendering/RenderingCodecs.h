@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/core/FieldCodec.h"
+#include "platform/rendering/Material.h"
+#include "platform/rendering/Mesh.h"
+
+#include <memory>
+
+namespace platform {
+
+// Meshes and materials are written inline in scene data:
+//   "mesh": { "name": "Quad", "vertices": [[0,0,0], ...], "normals": [...], "uv": [[0,0], ...],
+//             "triangles": [0, 1, 2, ...] }
+//   "materials": [ { "name": "Skin", "color": [1, 0.8, 0.7] }, null ]
+// Each written mesh or material becomes its own object; copies of a component share them.
+template <> struct FieldCodec<std::shared_ptr<Mesh>> {
+    static void read(std::shared_ptr<Mesh>& out, const Json& j, ReadContext& ctx);
+    static std::string print(const std::shared_ptr<Mesh>& m) { return printObjectRef(m.get()); }
+    static Object* deref(const std::shared_ptr<Mesh>& m) { return m.get(); }
+};
+
+template <> struct FieldCodec<std::shared_ptr<Material>> {
+    static void read(std::shared_ptr<Material>& out, const Json& j, ReadContext& ctx);
+    static std::string print(const std::shared_ptr<Material>& m) { return printObjectRef(m.get()); }
+    static Object* deref(const std::shared_ptr<Material>& m) { return m.get(); }
+};
+
+} // namespace platform

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace platform {
+
+// Registers Mesh, Material, MeshFilter, Renderer, MeshRenderer and SkinnedMeshRenderer.
+void registerRenderingTypes();
+
+} // namespace platform
