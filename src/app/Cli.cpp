@@ -30,6 +30,10 @@ int runCli(int argc, char** argv) {
 
     auto* validate = cli.add_subcommand("validate", "check every asset; exit 1 with located errors");
 
+    auto* autoplay = cli.add_subcommand(
+        "autoplay", "headless play-through from the first scene, driven by assets/autoplay.jsonl");
+    autoplay->add_option("--frames", options.frames, "number of frames (default: to the script's end)");
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -39,6 +43,12 @@ int runCli(int argc, char** argv) {
     options.dataDir = dataDir;
 
     if (*run) return runHeadless(options);
+    if (*autoplay) {
+        // The play-through uses only what a player could do: clicks, sticks and buttons.
+        options.scene.clear();
+        options.scenario = options.assetsDir / "autoplay.jsonl";
+        return runHeadless(options);
+    }
     if (*validate) {
         registerAllTypes();
         const TempDirPath scratch;

@@ -1,20 +1,42 @@
 #include "app/Registration.h"
 
 #include "app/DemoSpinner.h"
+#include "character/AnimatorBoolBehaviours.h"
 #include "character/ControllerInputManager.h"
 #include "character/SmallBehavioursTypes.h"
+#include "core/EnvironmentSceneLoadManager.h"
+#include "core/Fading.h"
 #include "core/GameManager.h"
+#include "core/MissionTypes.h"
+#include "frontend/FrontEndTypes.h"
+#include "platform/animation/AnimationTypes.h"
+#include "platform/audio/AudioTypes.h"
+#include "platform/camera/CameraTypes.h"
 #include "platform/core/CoreTypes.h"
+#include "platform/input/InputTypes.h"
 #include "platform/rendering/RenderingTypes.h"
+#include "platform/ui/UiTypes.h"
 
 namespace app {
 
 void registerAllTypes() {
+    // Engine types first: game types name them as their bases and field types.
     platform::registerCoreTypes();
     platform::registerRenderingTypes();
+    platform::registerUiTypes();
+    platform::registerAudioTypes();
+    platform::registerInputTypes();
+    platform::registerCameraTypes();
+    platform::registerAnimationTypes();
+
     AS::registerGameManagerTypes();
     AS::registerControllerInputManagerTypes();
     registerSmallBehaviourTypes();
+    registerAnimatorBoolBehaviours();
+    AS::registerFadingTypes();
+    AS::registerEnvironmentSceneLoadManagerTypes();
+    AS::registerMissionTypes();
+    registerFrontEndTypes();
     registerDemoTypes();
 }
 

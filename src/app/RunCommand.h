@@ -10,7 +10,7 @@ struct RunOptions {
     std::filesystem::path assetsDir = "assets";
     std::filesystem::path dataDir;
     std::uint64_t seed = 0;
-    std::string scene;              // a build-list name or a scene file
+    std::string scene;              // a build-list name or a scene file; empty: the first one
     int frames = -1;                // -1: until the scenario ends or quits, else 600
     float dt = 1.f / 60.f;
     std::filesystem::path scenario; // empty: none

@@ -80,7 +80,8 @@ int runSaveCommand(const std::vector<std::string>& args, std::ostream& out, std:
     if (args.empty()) return usage(err, "missing command");
     const std::string& command = args[0];
     if (command == "dump" && args.size() == 2) return dump(args[1], out, err);
-    if (command == "new" && args.size() == 2) return writeRecord("new", GameData(), args[1], out, err);
+    if (command == "new" && args.size() == 2)
+        return writeRecord("new", GameData(), args[1], out, err);
     if (command == "write" && args.size() == 3) return write(args[1], args[2], out, err);
     if (command == "dump" || command == "new" || command == "write") {
         return usage(err, "wrong number of arguments for " + command);

@@ -18,8 +18,8 @@ class ControllerInputManager;
 class GameManager : public platform::Component, public LookedUpInstance<GameManager> {
 public:
     CallbackList m_InitAllBehavior;
-    CallbackList m_TickUpdate;
-    CallbackList m_FixedTickUpdate;
+    TickList<IUpdateOptimizer, &IUpdateOptimizer::TickUpdate> m_TickUpdate;
+    TickList<IFixedUpdateOptimizer, &IFixedUpdateOptimizer::FixedTickUpdate> m_FixedTickUpdate;
 
     platform::Ref<platform::Animator> Player;
     platform::Ref<ControllerInputManager> Controller;
@@ -41,25 +41,24 @@ public:
 // without the flag it initialises itself on first activation (call from Start).
 template <class T> void RegisterForInit(T& self) {
     if (!self.InitFromGameManager) return;
-    if (GameManager* gm = GameManager::Instance()) gm->m_InitAllBehavior.add(self, &callMethod<T, &T::Init>);
+    if (GameManager* gm = GameManager::Instance()) gm->m_InitAllBehavior.add(self, self, &callMethod<T, &T::Init>);
 }
 template <class T> void InitIfNotFromGameManager(T& self) {
     if (!self.InitFromGameManager) self.Init();
 }
 
 template <class T> void AddToTickList(T& self) {
-    if (GameManager* gm = GameManager::Instance()) gm->m_TickUpdate.add(self, &callMethod<T, &T::TickUpdate>);
+    if (GameManager* gm = GameManager::Instance()) gm->m_TickUpdate.add(self, static_cast<IUpdateOptimizer&>(self));
 }
 template <class T> void RemoveFromTickList(T& self) {
-    if (GameManager* gm = GameManager::Instance()) gm->m_TickUpdate.remove(self, &callMethod<T, &T::TickUpdate>);
+    if (GameManager* gm = GameManager::Instance()) gm->m_TickUpdate.remove(self);
 }
 template <class T> void AddToFixedTickList(T& self) {
     if (GameManager* gm = GameManager::Instance())
-        gm->m_FixedTickUpdate.add(self, &callMethod<T, &T::FixedTickUpdate>);
+        gm->m_FixedTickUpdate.add(self, static_cast<IFixedUpdateOptimizer&>(self));
 }
 template <class T> void RemoveFromFixedTickList(T& self) {
-    if (GameManager* gm = GameManager::Instance())
-        gm->m_FixedTickUpdate.remove(self, &callMethod<T, &T::FixedTickUpdate>);
+    if (GameManager* gm = GameManager::Instance()) gm->m_FixedTickUpdate.remove(self);
 }
 
 void registerGameManagerTypes();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/CallbackList.h"
 
 namespace AS {
 

@@ -10,6 +10,8 @@ namespace AS {
 struct ServiceHooks {
     std::function<void()> showInterstitial;              // the ad facade's interstitial
     std::function<void(const std::string&)> logScreen;   // the analytics screen view
+    std::function<void()> showRating;                    // the ad facade's rating prompt
+    std::function<void()> moreGames;                     // the ad facade's more-games page
 };
 ServiceHooks& serviceHooks();
 

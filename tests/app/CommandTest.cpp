@@ -24,7 +24,7 @@ TEST(RunCommand, DispatcherDemoScenario) {
         "[probe] AS.GameManager.Controller.CanControl = false\n",
         "[probe] SpinnerA Transform.eulerAngles = (0, 90, 0)\n",
         "[probe] GameManager AS.GameManager.m_TickUpdate = 1\n",
-        "[probe] SpinnerB Transform.eulerAngles = (0, 45.75, 0)\n",
+        "[probe] SpinnerB Transform.eulerAngles = (0, 46.5, 0)\n",
     };
     std::size_t at = 0;
     for (const char* line : expected) {

@@ -24,6 +24,7 @@ Object::~Object() {
     ++slot.generation;
     freeSlots.push_back(handle_.index);
     --live;
+    ++destroyed;
 }
 
 } // namespace platform

@@ -42,6 +42,7 @@ struct Slot {
 inline std::vector<Slot> slots{Slot{}};
 inline std::vector<std::uint32_t> freeSlots;
 inline std::size_t live = 0;
+inline std::uint64_t destroyed = 0; // objects destroyed since start
 } // namespace detail
 
 inline Object* find(Handle handle) {
@@ -50,6 +51,8 @@ inline Object* find(Handle handle) {
     return slot.generation == handle.generation ? slot.object : nullptr;
 }
 inline std::size_t liveCount() { return detail::live; }
+// Changes whenever an object is destroyed; lets holders of many handles skip re-checking them.
+inline std::uint64_t destructionCount() { return detail::destroyed; }
 } // namespace registry
 
 template <class T> class Ref {

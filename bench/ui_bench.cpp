@@ -1,0 +1,84 @@
+#include "platform/core/CoreTypes.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Click.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiElements.h"
+#include "platform/ui/UiTypes.h"
+
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <fstream>
+
+using namespace platform;
+
+namespace {
+
+// A level-sized scene: world objects without UI, and a HUD canvas whose buttons sit three levels
+// deep, each with an image and a text label.
+class UiScene {
+public:
+    UiScene(int worldObjects, int buttons) {
+        registerCoreTypes();
+        registerUiTypes();
+        dir_ = std::filesystem::temp_directory_path() / "quillmoor-ui-bench";
+        std::filesystem::create_directories(dir_);
+        std::ofstream(dir_ / "Bench.scene.json") << R"({ "scene": "Bench", "objects": [] })";
+        EngineConfig config;
+        config.assetsDir = dir_;
+        config.dataDir = dir_ / "data";
+        engine_ = std::make_unique<Engine>(config);
+        engine_->scenes().loadNow((dir_ / "Bench.scene.json").string());
+        for (int i = 0; i < worldObjects; ++i)
+            createGameObject("Prop");
+        GameObject& canvas = createGameObject("Canvas");
+        canvas.addComponent<Canvas>();
+        for (int i = 0; i < buttons; ++i) {
+            GameObject& panel = child(canvas, "Panel");
+            GameObject& button = child(panel, "Button");
+            auto& rt = button.addComponent<RectTransform>();
+            rt.anchorMin = rt.anchorMax = {0, 0};
+            rt.anchoredPosition = {static_cast<float>(i % 12) * 100 + 50,
+                                   static_cast<float>(i / 12) * 60 + 30};
+            button.addComponent<Image>();
+            button.addComponent<Button>();
+            child(button, "Label").addComponent<Text>();
+        }
+    }
+    ~UiScene() {
+        engine_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+private:
+    static GameObject& child(GameObject& parent, const char* name) {
+        GameObject& go = createGameObject(name);
+        go.transform().setParent(&parent.transform());
+        return go;
+    }
+    std::filesystem::path dir_;
+    std::unique_ptr<Engine> engine_;
+};
+
+// The draw list the desktop renderer builds each frame.
+void BM_UiElements(benchmark::State& state) {
+    UiScene scene(static_cast<int>(state.range(0)), 100);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ui::elements());
+}
+BENCHMARK(BM_UiElements)->Arg(0)->Arg(3000)->Unit(benchmark::kMicrosecond);
+
+// A device touch on a button: hit test over the draw list, then the press.
+void BM_UiClickAt(benchmark::State& state) {
+    UiScene scene(static_cast<int>(state.range(0)), 100);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ui::clickAt({50, 30}));
+}
+BENCHMARK(BM_UiClickAt)->Arg(0)->Arg(3000)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,294 @@
+#include "platform/animation/Animator.h"
+#include "platform/animation/AnimatorRuntime.h"
+#include "platform/animation/GuardedCall.h"
+#include "platform/animation/RootMotionBlend.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+namespace {
+
+// Bounds the work of one step when a very short looping state meets a long step.
+constexpr int kMaxLoopsPerStep = 64;
+
+enum class Hook { Enter, Update, Exit };
+
+class Stepper {
+public:
+    Stepper(Animator& animator, AnimatorRuntime& rt, StepResult& out)
+        : animator_(animator), self_(animator), rt_(rt), out_(out) {}
+
+    bool stepLayer(int li, float dt) {
+        LayerPlayback& L = rt_.layers[li];
+        L.current.entered = false;
+        L.next.entered = false;
+        if (!L.started) {
+            L.started = true;
+            const LayerRequest r = take(L);
+            if (r.kind != LayerRequest::Kind::None) {
+                const double t = r.kind == LayerRequest::Kind::Play ? r.value : 0.0;
+                L.current = {r.state, t, t, false};
+            }
+            L.current.entered = true;
+            if (!hook(li, L.current, Hook::Enter)) return false;
+        } else if (!applyRequest(li)) {
+            return false;
+        }
+
+        float w = 0;
+        if (L.inTransition()) {
+            L.transitionElapsed += std::fabs(dt);
+            w = L.transitionWeight();
+        }
+        advance(li, L.current, dt, 1 - w);
+        if (L.inTransition()) advance(li, L.next, dt, w);
+
+        if (L.inTransition() && L.transitionElapsed >= L.transitionDuration) {
+            const PlayingState source = L.current;
+            L.current = L.next;
+            L.next = {};
+            if (!hook(li, source, Hook::Exit)) return false;
+        }
+        if (!L.current.entered && !hook(li, L.current, Hook::Update)) return false;
+        if (L.inTransition() && !L.next.entered && !hook(li, L.next, Hook::Update)) return false;
+
+        if (!L.inTransition())
+            if (const AnimatorStateTransition* t = findTransition(li)) {
+                consumeTriggers(*t);
+                return startTransition(li, t->destination, t->duration);
+            }
+        return true;
+    }
+
+private:
+    const AnimatorControllerLayer& layerDef(int li) const { return rt_.controller->layers()[li]; }
+
+    static LayerRequest take(LayerPlayback& L) {
+        const LayerRequest r = L.request;
+        L.request = {};
+        return r;
+    }
+
+    bool hook(int li, const PlayingState& s, Hook which) {
+        auto& list = rt_.layers[li].behaviours[s.state];
+        if (list.empty()) return true;
+        const AnimatorStateInfo info = stateInfo(rt_, li, s);
+        for (auto& b : list) {
+            StateMachineBehaviour* behaviour = b.get();
+            if (!behaviour) continue;
+            guardedAnimatorCall(animator_.gameObject(), [&] {
+                switch (which) {
+                case Hook::Enter:
+                    behaviour->OnStateEnter(animator_, info, li);
+                    break;
+                case Hook::Update:
+                    behaviour->OnStateUpdate(animator_, info, li);
+                    break;
+                case Hook::Exit:
+                    behaviour->OnStateExit(animator_, info, li);
+                    break;
+                }
+            });
+            if (!self_) return false;
+        }
+        return true;
+    }
+
+    bool applyRequest(int li) {
+        LayerPlayback& L = rt_.layers[li];
+        const LayerRequest r = take(L);
+        using K = LayerRequest::Kind;
+        if (r.kind == K::None) return true;
+        if (r.kind == K::Play) {
+            const PlayingState source = L.current;
+            const PlayingState target = L.next;
+            L.next = {};
+            L.current = {r.state, r.value, r.value, true};
+            if (!hook(li, source, Hook::Exit)) return false;
+            if (target.state >= 0 && !hook(li, target, Hook::Exit)) return false;
+            return hook(li, L.current, Hook::Enter);
+        }
+        if (L.inTransition()) {
+            // Asking again for where the transition already goes leaves it running, so code that
+            // asks every frame still lets it finish.
+            if (L.next.state == r.state) return true;
+            const PlayingState source = L.current;
+            L.current = L.next;
+            L.next = {};
+            if (!hook(li, source, Hook::Exit)) return false;
+        }
+        return startTransition(li, r.state, r.value);
+    }
+
+    bool startTransition(int li, int destination, float duration) {
+        LayerPlayback& L = rt_.layers[li];
+        if (duration <= 0) {
+            const PlayingState source = L.current;
+            L.current = {destination, 0, 0, true};
+            if (!hook(li, source, Hook::Exit)) return false;
+            return hook(li, L.current, Hook::Enter);
+        }
+        L.next = {destination, 0, 0, true};
+        L.transitionDuration = duration;
+        L.transitionElapsed = 0;
+        return hook(li, L.next, Hook::Enter);
+    }
+
+    void advance(int li, PlayingState& s, float dt, float weight) {
+        const AnimatorState& st = layerDef(li).states[s.state];
+        const double t0 = s.time;
+        const double t1 = t0 + static_cast<double>(dt) * st.speed / st.length;
+        s.previous = t0;
+        s.time = t1;
+        if (li == 0 && weight > 0) {
+            const double covered =
+                st.loop ? t1 - t0 : std::clamp(t1, 0.0, 1.0) - std::clamp(t0, 0.0, 1.0);
+            const float seconds = static_cast<float>(covered * st.length) * weight;
+            const RootVelocity v = sampleRootMotion(st.rootMotion, rt_.floats);
+            out_.localDisplacement += v.velocity * seconds;
+            out_.yawDegrees += v.angularVelocity * seconds;
+        }
+        collectEvents(li, s.state, st, t0, t1);
+    }
+
+    // Events whose time falls in [t0, t1): each fires once per loop, in time order.
+    void collectEvents(int li, int si, const AnimatorState& st, double t0, double t1) {
+        if (st.events.empty() || !(t1 > t0)) return;
+        const double first = st.loop ? std::floor(t0) : 0.0;
+        const double last = st.loop ? std::floor(t1) : 0.0;
+        int loops = 0;
+        for (double k = first; k <= last && loops < kMaxLoopsPerStep; k += 1, ++loops)
+            for (const AnimationEvent& e : st.events) {
+                const double at = k + e.time;
+                if (at >= t0 && at < t1) out_.events.push_back({li, si, &e});
+            }
+    }
+
+    static bool exitTimeReached(const AnimatorStateTransition& t, const AnimatorState& st,
+                                const PlayingState& s) {
+        if (!st.loop || t.exitTime >= 1) return s.time >= t.exitTime;
+        const double loopStart = std::floor(s.time);
+        if (s.time - loopStart >= t.exitTime) return true;
+        // The exit point of the previous loop was passed during the last step.
+        const double passed = loopStart - 1 + t.exitTime;
+        return passed >= 0 && passed >= s.previous;
+    }
+
+    bool conditionsHold(const AnimatorStateTransition& t) const {
+        for (const AnimatorCondition& c : t.conditions) {
+            using M = AnimatorConditionMode;
+            const auto type = rt_.controller->parameters()[c.parameter].type;
+            const float value = type == AnimatorControllerParameterType::Float
+                                    ? rt_.floats[c.parameter]
+                                    : static_cast<float>(rt_.ints[c.parameter]);
+            bool ok = false;
+            switch (c.mode) {
+            case M::If:
+                ok = rt_.bools[c.parameter] != 0;
+                break;
+            case M::IfNot:
+                ok = rt_.bools[c.parameter] == 0;
+                break;
+            case M::Greater:
+                ok = value > c.threshold;
+                break;
+            case M::Less:
+                ok = value < c.threshold;
+                break;
+            case M::Equals:
+                ok = value == c.threshold;
+                break;
+            case M::NotEqual:
+                ok = value != c.threshold;
+                break;
+            }
+            if (!ok) return false;
+        }
+        return true;
+    }
+
+    void consumeTriggers(const AnimatorStateTransition& t) {
+        for (const AnimatorCondition& c : t.conditions)
+            if (rt_.controller->parameters()[c.parameter].type ==
+                AnimatorControllerParameterType::Trigger)
+                rt_.bools[c.parameter] = 0;
+    }
+
+    const AnimatorStateTransition* findTransition(int li) const {
+        const LayerPlayback& L = rt_.layers[li];
+        const AnimatorControllerLayer& def = layerDef(li);
+        for (const auto& t : def.anyStateTransitions) {
+            if (t.destination == L.current.state && !t.canTransitionToSelf) continue;
+            if (conditionsHold(t)) return &t;
+        }
+        const AnimatorState& st = def.states[L.current.state];
+        for (const auto& t : st.transitions) {
+            if (t.hasExitTime && !exitTimeReached(t, st, L.current)) continue;
+            if (conditionsHold(t)) return &t;
+        }
+        return nullptr;
+    }
+
+    Animator& animator_;
+    Ref<Animator> self_;
+    AnimatorRuntime& rt_;
+    StepResult& out_;
+};
+
+} // namespace
+
+float LayerPlayback::transitionWeight() const {
+    if (!inTransition()) return 0;
+    if (transitionDuration <= 0) return 1;
+    return std::clamp(transitionElapsed / transitionDuration, 0.0f, 1.0f);
+}
+
+AnimatorRuntime::AnimatorRuntime(std::shared_ptr<const AnimatorController> c)
+    : controller(std::move(c)) {
+    const auto& params = controller->parameters();
+    floats.resize(params.size());
+    dampVelocities.resize(params.size());
+    ints.resize(params.size());
+    bools.resize(params.size());
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        floats[i] = params[i].defaultFloat;
+        ints[i] = params[i].defaultInt;
+        bools[i] = params[i].defaultBool ? 1 : 0;
+    }
+    for (const auto& layer : controller->layers()) {
+        LayerPlayback& L = layers.emplace_back();
+        L.weight = layer.defaultWeight;
+        L.current.state = layer.defaultState;
+        L.behaviours.resize(layer.states.size());
+        for (std::size_t s = 0; s < layer.states.size(); ++s)
+            for (const auto& proto : layer.states[s].behaviours)
+                if (auto copy = behaviours::clone(*proto.instance, proto.typeName))
+                    L.behaviours[s].push_back(std::move(copy));
+    }
+}
+
+AnimatorStateInfo stateInfo(const AnimatorRuntime& rt, int layer, const PlayingState& s) {
+    AnimatorStateInfo info;
+    if (s.state < 0) return info;
+    const AnimatorControllerLayer& def = rt.controller->layers()[layer];
+    const AnimatorState& st = def.states[s.state];
+    info.name = st.name;
+    info.layerName = def.name;
+    info.shortNameHash = st.nameHash;
+    info.fullPathHash = st.fullPathHash;
+    info.normalizedTime = static_cast<float>(s.time);
+    info.length = st.length;
+    info.speed = st.speed;
+    info.loop = st.loop;
+    return info;
+}
+
+bool stepStateMachines(Animator& animator, AnimatorRuntime& rt, float dt, StepResult& out) {
+    Stepper stepper(animator, rt, out);
+    for (int li = 0; li < static_cast<int>(rt.layers.size()); ++li)
+        if (!stepper.stepLayer(li, dt)) return false;
+    return true;
+}
+
+} // namespace platform

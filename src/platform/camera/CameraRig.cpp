@@ -1,0 +1,88 @@
+#include "platform/camera/CameraRig.h"
+
+#include "platform/camera/Camera.h"
+#include "platform/camera/CameraBrain.h"
+#include "platform/camera/VirtualCameraBase.h"
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+
+namespace platform {
+
+CameraRig::CameraRig(Engine& engine) : engine_(engine) {
+    physicsSystem_ = engine_.addSystem(FramePhase::PhysicsStep, [this] { updateBrains(true); });
+    lateSystem_ = engine_.addSystem(FramePhase::LateSystems, [this] { updateBrains(false); });
+}
+
+CameraRig::~CameraRig() {
+    engine_.removeSystem(physicsSystem_);
+    engine_.removeSystem(lateSystem_);
+}
+
+CameraRig* CameraRig::find() {
+    return hasEngine() ? engine().findService<CameraRig>() : nullptr;
+}
+
+void CameraRig::addCamera(Camera& camera) {
+    if (std::ranges::find(cameras_, &camera) == cameras_.end()) cameras_.push_back(&camera);
+}
+
+void CameraRig::removeCamera(Camera& camera) {
+    std::erase(cameras_, &camera);
+}
+
+Camera* CameraRig::mainCamera() const {
+    for (Camera* c : cameras_)
+        if (c->compareTag("MainCamera")) return c;
+    return nullptr;
+}
+
+void CameraRig::activate(VirtualCameraBase& camera) {
+    std::erase(active_, &camera);
+    active_.push_back(&camera);
+}
+
+void CameraRig::deactivate(VirtualCameraBase& camera) {
+    std::erase(active_, &camera);
+}
+
+VirtualCameraBase* CameraRig::liveCandidate() const {
+    VirtualCameraBase* best = nullptr;
+    for (VirtualCameraBase* c : active_)
+        if (!best || c->m_Priority >= best->m_Priority) best = c;
+    return best;
+}
+
+void CameraRig::addBrain(CameraBrain& brain) {
+    if (std::ranges::find(brains_, &brain) == brains_.end()) brains_.push_back(&brain);
+}
+
+void CameraRig::removeBrain(CameraBrain& brain) {
+    std::erase(brains_, &brain);
+}
+
+void CameraRig::addImpulse(const Impulse& impulse) {
+    impulses_.push_back(impulse);
+}
+
+Vector3 CameraRig::impulseOffset(double time) {
+    std::erase_if(impulses_, [time](const Impulse& i) { return time >= i.endTime(); });
+    Vector3 sum;
+    for (const Impulse& i : impulses_)
+        sum += i.offsetAt(time);
+    return sum;
+}
+
+void CameraRig::updateBrains(bool physicsStep) {
+    // A brain's listeners may switch cameras and brains on and off while this runs.
+    for (CameraBrain* brain : std::vector<CameraBrain*>(brains_)) {
+        if (std::ranges::find(brains_, brain) == brains_.end()) continue;
+        const UpdateMethod m = brain->m_UpdateMethod;
+        const bool due = physicsStep
+                             ? m == UpdateMethod::FixedUpdate
+                             : m == UpdateMethod::LateUpdate || m == UpdateMethod::SmartUpdate;
+        if (due) brain->updateBrain(engine_.time().deltaTime);
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/camera/Impulse.h"
+
+#include <vector>
+
+namespace platform {
+
+class Camera;
+class CameraBrain;
+class Engine;
+class VirtualCameraBase;
+
+// The camera state of one engine: the enabled cameras, the active virtual cameras in the order
+// they were activated, the brains, and the shakes in flight. It updates each brain in the phase
+// its update method names.
+class CameraRig {
+public:
+    explicit CameraRig(Engine& engine);
+    ~CameraRig();
+    CameraRig(const CameraRig&) = delete;
+    CameraRig& operator=(const CameraRig&) = delete;
+
+    // The rig if it exists, for components leaving it (also while the engine shuts down).
+    static CameraRig* find();
+
+    void addCamera(Camera& camera);
+    void removeCamera(Camera& camera);
+    Camera* mainCamera() const;
+
+    void activate(VirtualCameraBase& camera);
+    void deactivate(VirtualCameraBase& camera);
+    const std::vector<VirtualCameraBase*>& activeCameras() const { return active_; }
+    // The highest priority among the active virtual cameras; on a tie the most recently
+    // activated. Null when none is active.
+    VirtualCameraBase* liveCandidate() const;
+
+    void addBrain(CameraBrain& brain);
+    void removeBrain(CameraBrain& brain);
+
+    void addImpulse(const Impulse& impulse);
+    // The sum of the shakes at a time; shakes that have ended are dropped.
+    Vector3 impulseOffset(double time);
+
+private:
+    void updateBrains(bool physicsStep);
+
+    Engine& engine_;
+    int physicsSystem_ = 0;
+    int lateSystem_ = 0;
+    std::vector<Camera*> cameras_;
+    std::vector<VirtualCameraBase*> active_;
+    std::vector<CameraBrain*> brains_;
+    std::vector<Impulse> impulses_;
+};
+
+} // namespace platform

@@ -1,0 +1,46 @@
+#include "platform/camera/FreeLookCamera.h"
+
+#include "platform/input/Input.h"
+#include "platform/math/Mathf.h"
+
+namespace platform {
+namespace {
+
+Orbit lerpOrbit(const Orbit& a, const Orbit& b, float t) {
+    return {Mathf::lerp(a.m_Height, b.m_Height, t), Mathf::lerp(a.m_Radius, b.m_Radius, t)};
+}
+
+void readInput(AxisState& axis) {
+    if (!axis.m_InputAxisName.empty()) axis.m_InputAxisValue = Input::getAxis(axis.m_InputAxisName);
+}
+
+} // namespace
+
+Orbit FreeLookCamera::orbitAt(float vertical) const {
+    const float v = Mathf::clamp01(vertical);
+    return v < 0.5f ? lerpOrbit(m_BottomRig, m_MiddleRig, v * 2)
+                    : lerpOrbit(m_MiddleRig, m_TopRig, (v - 0.5f) * 2);
+}
+
+Vector3 FreeLookCamera::orbitOffset() const {
+    const Orbit ring = orbitAt(m_YAxis.Value);
+    return Quaternion::euler(0, m_XAxis.Value, 0) * Vector3(0, ring.m_Height, -ring.m_Radius);
+}
+
+CameraState FreeLookCamera::computeState(float dt, bool damp) {
+    readInput(m_XAxis);
+    readInput(m_YAxis);
+    m_XAxis.update(dt);
+    m_YAxis.update(dt);
+
+    Vector3 position = transform().position();
+    Quaternion facing = transform().rotation();
+    if (const Transform* target = m_Follow.get()) {
+        const Vector3 wanted = target->position() + orbitOffset();
+        position = damp ? dampTowards(position, wanted, m_Damping, dt) : wanted;
+        facing = Quaternion::euler(0, m_XAxis.Value, 0);
+    }
+    return {position, aimFrom(position, facing), m_Lens};
+}
+
+} // namespace platform

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/camera/AxisState.h"
+#include "platform/camera/VirtualCameraBase.h"
+#include "platform/core/FieldCodec.h"
+
+namespace platform {
+
+// A ring around the follow target: how high above it and how far out the camera sits.
+struct Orbit {
+    float m_Height = 0;
+    float m_Radius = 0;
+};
+
+inline void reflect(StructFields<Orbit>& f) {
+    f.field("m_Height", &Orbit::m_Height).field("m_Radius", &Orbit::m_Radius);
+}
+
+// An orbit camera around its follow target. The horizontal axis is the heading in degrees (the
+// direction the camera looks, 0 = along +z); the vertical axis runs from the bottom ring (0)
+// through the middle ring (0.5) to the top ring (1). An axis with an input name reads that
+// input each update; with an empty name it moves only by the input value written to it.
+class FreeLookCamera final : public VirtualCameraBase {
+public:
+    AxisState m_XAxis{.Value = 0, .m_InputAxisName = "Mouse X"};
+    AxisState m_YAxis{.Value = 0.5f,
+                      .m_MaxSpeed = 2,
+                      .m_AccelTime = 0.2f,
+                      .m_InputAxisName = "Mouse Y",
+                      .m_MinValue = 0,
+                      .m_MaxValue = 1,
+                      .m_Wrap = false};
+    Orbit m_TopRig{4.5f, 1.75f};
+    Orbit m_MiddleRig{2.5f, 3};
+    Orbit m_BottomRig{0.4f, 1.3f};
+    float m_Damping = 0.5f; // seconds to close 99% of the gap to the orbit place
+
+    // The ring at a vertical value: height and radius blended linearly between neighbours.
+    Orbit orbitAt(float vertical) const;
+    // The camera's place relative to the follow target at the current axis values.
+    Vector3 orbitOffset() const;
+
+protected:
+    CameraState computeState(float dt, bool damp) override;
+};
+
+} // namespace platform

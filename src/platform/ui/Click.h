@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/math/Vector2.h"
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class GameObject;
+class Selectable;
+
+namespace ui {
+
+struct ClickResult {
+    bool delivered = false;
+    std::string reason; // why the press did not reach a control; empty when delivered
+    explicit operator bool() const { return delivered; }
+};
+
+// A press of the button at "Root/Child/..." in the loaded scenes (the objects kept across loads
+// included), as a touch on it would be: it reaches the button only when the object is active,
+// the Button is enabled and interactable, it lies on a switched-on canvas and no canvas group
+// above it lets touches pass or is not interactable. Then onClick runs; otherwise a [warning]
+// names the path and the reason.
+ClickResult click(std::string_view path);
+
+// A touch at a point of the reference frame: the topmost element there takes it, and the button
+// it belongs to is pressed under the same rules. Touching no button is not an error.
+ClickResult clickAt(Vector2 point);
+
+// Types text into the input field at the path and ends the edit (onEndEdit), under the rules of
+// click.
+ClickResult enterText(std::string_view path, std::string_view text);
+
+// Why a touch would not reach the control, or empty when it would.
+std::string refusalOf(const Selectable& control);
+
+// "Root/Child/..." of an object, as click takes it.
+std::string pathOf(const GameObject& go);
+
+} // namespace ui
+} // namespace platform

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace platform {
+
+// Registers the UI components (Canvas, CanvasGroup, RectTransform, Button, Slider, Text, Image,
+// InputField) with their scene fields and scene-callable operations.
+void registerUiTypes();
+
+} // namespace platform

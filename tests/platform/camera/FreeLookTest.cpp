@@ -1,0 +1,140 @@
+#include "CameraFixture.h"
+#include "platform/input/InputSystem.h"
+
+#include <gtest/gtest.h>
+
+namespace platform {
+namespace {
+
+AxisState heading() {
+    return FreeLookCamera{}.m_XAxis;
+}
+AxisState vertical() {
+    return FreeLookCamera{}.m_YAxis;
+}
+
+TEST(AxisState, HeadingWrapsAndVerticalValueStopsAtItsEnds) {
+    struct Case {
+        const char* what;
+        AxisState axis;
+        float value, input, expected;
+    };
+    const Case cases[] = {
+        {"past +180", heading(), 170, 1, -160},
+        {"past -180", heading(), -170, -1, 160},
+        {"a set value far outside", heading(), 540, 0, -180},
+        {"inverted input",
+         [] {
+             auto a = heading();
+             a.m_InvertInput = true;
+             return a;
+         }(),
+         0, 1, -30},
+        {"top", vertical(), 0.9f, 1, 1},
+        {"bottom", vertical(), 0.1f, -1, 0},
+        {"a set value above the top", vertical(), 3, 0, 1},
+    };
+    for (Case c : cases) {
+        c.axis.Value = c.value;
+        c.axis.m_InputAxisValue = c.input;
+        c.axis.m_AccelTime = 0;
+        c.axis.update(0.1f);
+        EXPECT_NEAR(c.axis.Value, c.expected, 1e-4f) << c.what;
+    }
+}
+
+TEST(AxisState, SpeedRampsUpAndDownOverItsTimesAndStopsAtALimit) {
+    AxisState axis = heading();
+    axis.m_MaxSpeed = 100;
+    axis.m_AccelTime = 0.5f;
+    axis.m_DecelTime = 0.25f;
+    axis.m_InputAxisValue = 1;
+    for (int i = 0; i < 5; ++i)
+        axis.update(0.05f);
+    EXPECT_NEAR(axis.speed, 50, 1e-3f);
+    axis.m_InputAxisValue = 0;
+    for (int i = 0; i < 2; ++i)
+        axis.update(0.05f);
+    EXPECT_NEAR(axis.speed, 10, 1e-3f) << "slowing down uses the deceleration time";
+
+    AxisState v = vertical();
+    v.m_InputAxisValue = 1;
+    for (int i = 0; i < 30; ++i)
+        v.update(0.05f);
+    EXPECT_EQ(v.Value, 1);
+    EXPECT_EQ(v.speed, 0) << "a stop at the end loses the speed, so reversing is immediate";
+}
+
+class FreeLookTest : public qmtest::CameraFixture {
+protected:
+    void SetUp() override {
+        CameraFixture::SetUp();
+        target = &engine->createGameObject("Player");
+    }
+    FreeLookCamera& orbit() {
+        GameObject& go = engine->createGameObject("Orbit");
+        auto& cam = go.addComponent<FreeLookCamera>();
+        cam.m_Follow = &target->transform();
+        cam.m_LookAt = &target->transform();
+        cam.m_Damping = 0;
+        return cam;
+    }
+    GameObject* target = nullptr;
+};
+
+TEST_F(FreeLookTest, OrbitPlaceFollowsHeadingAndRings) {
+    auto& cam = orbit();
+    target->transform().setPosition({5, 0, 5});
+    struct Case {
+        float heading, vertical;
+        Vector3 offset;
+    };
+    const Case cases[] = {
+        {0, 0.5f, {0, 2.5f, -3}},        {90, 0.5f, {-3, 2.5f, 0}}, {180, 0.5f, {0, 2.5f, 3}},
+        {0, 1, {0, 4.5f, -1.75f}},       {0, 0, {0, 0.4f, -1.3f}},  {0, 0.75f, {0, 3.5f, -2.375f}},
+        {-90, 0.25f, {2.15f, 1.45f, 0}},
+    };
+    for (const Case& c : cases) {
+        cam.m_XAxis.Value = c.heading;
+        cam.m_YAxis.Value = c.vertical;
+        step();
+        EXPECT_EQ(shown(), Vector3(5, 0, 5) + c.offset) << c.heading << " " << c.vertical;
+        EXPECT_NEAR(Vector3::angle(brain->transform().forward(), -c.offset), 0, 1e-3f);
+    }
+}
+
+TEST_F(FreeLookTest, AxesMoveOnlyByValuesFedFromOutsideOnceNamesAreCleared) {
+    auto& cam = orbit();
+    cam.m_XAxis.m_AccelTime = 0;
+    cam.m_XAxis.m_DecelTime = 0;
+    engine->service<InputSystem>().setAxis("Mouse X", 1);
+    step(4);
+    EXPECT_GT(cam.m_XAxis.Value, 10) << "with its input name the axis reads the input";
+
+    cam.m_XAxis.m_InputAxisName.clear();
+    cam.m_YAxis.m_InputAxisName.clear();
+    cam.m_XAxis.Value = 0;
+    cam.m_XAxis.m_InputAxisValue = 0;
+    step(4);
+    EXPECT_EQ(cam.m_XAxis.Value, 0) << "without a name the input is ignored";
+    cam.m_XAxis.m_InputAxisValue = 0.5f;
+    step();
+    EXPECT_FLOAT_EQ(cam.m_XAxis.Value, 0.5f * 300 * dt);
+}
+
+TEST_F(FreeLookTest, DampingCarriesTheViewToADirectlySetHeading) {
+    auto& cam = orbit();
+    cam.m_XAxis.m_InputAxisName.clear();
+    cam.m_Damping = 1;
+    step();
+    cam.m_XAxis.Value = 90;
+    step();
+    const Vector3 offset = shown() - target->transform().position();
+    EXPECT_LT(offset.x, 0);
+    EXPECT_GT(offset.x, -3) << "part of the way only";
+    step(16);
+    EXPECT_NEAR((shown() - Vector3(-3, 2.5f, 0)).magnitude(), 0, 0.05f);
+}
+
+} // namespace
+} // namespace platform
