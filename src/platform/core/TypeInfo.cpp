@@ -101,7 +101,7 @@ void ReadContext::error(std::string message) {
 
 std::string ReadContext::pointer() const {
     std::string p;
-    for (const auto& seg : path_) p += "/" + escapePointerToken(seg);
+    for (const auto& seg : path_) p += "/" + (seg.isIndex ? std::to_string(seg.index) : escapePointerToken(seg.key));
     return p;
 }
 

@@ -25,13 +25,14 @@ public:
 
     void error(std::string message);
     std::string pointer() const;
-    // Keeps a path segment pushed while it lives.
+    // Keeps a path segment pushed while it lives. The text must outlive the scope (a key of the
+    // document being read, or a literal); temporaries are refused.
     class Scope {
     public:
-        Scope(ReadContext& ctx, std::string segment) : ctx_(ctx) {
-            ctx_.path_.push_back(std::move(segment));
-        }
-        Scope(ReadContext& ctx, std::size_t index) : Scope(ctx, std::to_string(index)) {}
+        Scope(ReadContext& ctx, std::string_view key) : ctx_(ctx) { ctx_.path_.push_back({key, 0, false}); }
+        Scope(ReadContext& ctx, const char* key) : Scope(ctx, std::string_view(key)) {}
+        Scope(ReadContext& ctx, std::string&&) = delete;
+        Scope(ReadContext& ctx, std::size_t index) : ctx_(ctx) { ctx_.path_.push_back({{}, index, true}); }
         ~Scope() { ctx_.path_.pop_back(); }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
@@ -74,7 +75,12 @@ protected:
     std::vector<std::string> errors_;
 
 private:
-    std::vector<std::string> path_;
+    struct Segment {
+        std::string_view key;
+        std::size_t index;
+        bool isIndex;
+    };
+    std::vector<Segment> path_;
 };
 
 using RemapFn = std::function<Object*(Object*)>;
