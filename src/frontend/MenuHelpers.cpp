@@ -1,0 +1,23 @@
+#include "frontend/MenuHelpers.h"
+
+#include "core/ServiceCalls.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneManager.h"
+
+namespace frontend {
+
+bool soundIsOff() {
+    return platform::engine().settings().getInt("sound") == 1;
+}
+
+void reportScreen(const std::string& title) {
+    AS::guardServiceCall([&title] {
+        if (const auto& log = AS::serviceHooks().logScreen) log(title);
+    });
+}
+
+void loadSceneReplacing(const std::string& name) {
+    platform::engine().scenes().loadScene(name, platform::LoadSceneMode::Single);
+}
+
+} // namespace frontend

@@ -1,0 +1,148 @@
+#include "persistence/save/AtomicFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace save {
+namespace {
+
+std::string failure(const std::string& what, const std::string& path, int error) {
+    return "cannot " + what + " " + path + ": " + std::strerror(error);
+}
+
+std::string folderOf(const std::string& path) {
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    return parent.empty() ? std::string(".") : parent.string();
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+std::optional<std::string> syncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return failure("open the folder", folder, errno);
+    const bool synced = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    if (!synced) return failure("sync the folder", folder, error);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> writeFileAtomic(const std::string& path, std::string_view bytes) {
+    // A unique name, so that two writers never share a temporary file.
+    std::vector<char> temp(path.begin(), path.end());
+    const std::string suffix = ".tmp-XXXXXX";
+    temp.insert(temp.end(), suffix.begin(), suffix.end());
+    temp.push_back('\0');
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return failure("create a temporary file for", path, errno);
+    const std::string tempPath(temp.data());
+
+    std::optional<std::string> error;
+    if (!writeAll(fd, bytes)) {
+        error = failure("write", tempPath, errno);
+    } else if (::fsync(fd) != 0) {
+        error = failure("sync", tempPath, errno);
+    }
+    if (::close(fd) != 0 && !error) error = failure("close", tempPath, errno);
+    if (!error && ::rename(tempPath.c_str(), path.c_str()) != 0) {
+        error = failure("rename " + tempPath + " to", path, errno);
+    }
+    if (error) {
+        ::unlink(tempPath.c_str());
+        return error;
+    }
+    return syncFolder(folderOf(path));
+}
+
+FileRead readFileLimited(const std::string& path, std::size_t maxBytes) {
+    FileRead result;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        result.missing = errno == ENOENT;
+        result.error = failure("open", path, errno);
+        return result;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        result.error = failure("inspect", path, errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        result.error = "cannot read " + path + ": not a regular file";
+    } else if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+        result.error = "cannot read " + path + ": it is " + std::to_string(info.st_size) +
+                       " bytes, more than the " + std::to_string(maxBytes) + " allowed";
+    } else {
+        result.bytes.resize(static_cast<std::size_t>(info.st_size));
+        std::size_t filled = 0;
+        // Reads to the end even if the file changed size since fstat, up to the limit.
+        for (;;) {
+            if (filled == result.bytes.size()) {
+                if (result.bytes.size() > maxBytes) break;
+                result.bytes.resize(std::min(maxBytes + 1, result.bytes.size() + 4096));
+            }
+            const ssize_t got =
+                ::read(fd, result.bytes.data() + filled, result.bytes.size() - filled);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) {
+                result.error = failure("read", path, errno);
+                break;
+            }
+            if (got == 0) break;
+            filled += static_cast<std::size_t>(got);
+        }
+        result.bytes.resize(filled);
+        if (!result.error && filled > maxBytes) {
+            result.error = "cannot read " + path + ": it is more than the " +
+                           std::to_string(maxBytes) + " bytes allowed";
+        }
+    }
+    ::close(fd);
+    if (result.error) result.bytes.clear();
+    return result;
+}
+
+MovedAside moveAside(const std::string& path, std::chrono::system_clock::time_point now) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm utc{};
+    ::gmtime_r(&seconds, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+    const std::string base = path + ".unreadable-" + stamp;
+
+    MovedAside result;
+    for (int n = 1; n <= 1000; ++n) {
+        const std::string candidate = n == 1 ? base : base + "-" + std::to_string(n);
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::symlink_status(candidate, ec))) continue;
+        if (::rename(path.c_str(), candidate.c_str()) != 0) {
+            result.error = failure("move aside", path, errno);
+            return result;
+        }
+        result.path = candidate;
+        return result;
+    }
+    result.error = "cannot move aside " + path + ": every name for " + base + " is taken";
+    return result;
+}
+
+} // namespace save

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace save {
+
+// Replaces the file whole: the bytes go to a new temporary file beside it, which is flushed and
+// synced, then renamed over the file; the folder is synced so the rename itself survives a power
+// loss. Readers see the old or the new content, never a mix. Returns an error text on failure,
+// leaving the old file as it was.
+std::optional<std::string> writeFileAtomic(const std::string& path, std::string_view bytes);
+
+struct FileRead {
+    std::string bytes;
+    bool missing = false;
+    std::optional<std::string> error;
+};
+
+// The whole of a regular file of at most `maxBytes`; `missing` when there is no such file.
+FileRead readFileLimited(const std::string& path, std::size_t maxBytes);
+
+struct MovedAside {
+    std::string path;
+    std::optional<std::string> error;
+};
+
+// Renames the file to "<path>.unreadable-YYYYMMDD-HHMMSS" (UTC, from `now`), adding "-2", "-3"
+// ... when such a file is already there, so an earlier one is never replaced.
+MovedAside moveAside(const std::string& path, std::chrono::system_clock::time_point now);
+
+} // namespace save

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "persistence/nrbf/Error.h"
+#include "persistence/nrbf/Reader.h"
+#include "persistence/save/GameData.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace save {
+
+// The bytes of a save file holding the record.
+std::string encode(const GameData& data);
+
+struct Decoded {
+    std::shared_ptr<GameData> data;
+    std::optional<nrbf::Error> error;
+};
+
+// The record a save file holds, or what is wrong with the bytes and where.
+Decoded decode(std::string_view bytes, const nrbf::ReadLimits& limits = {});
+
+} // namespace save

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+namespace platform {
+
+class Engine;
+
+// Opens web pages in the system's browser. Every address asked for is kept and logged, so
+// headless runs and tests can see it; only the desktop front end lets it reach the system opener.
+class UrlOpener {
+public:
+    explicit UrlOpener(Engine& engine);
+    ~UrlOpener();
+    UrlOpener(const UrlOpener&) = delete;
+    UrlOpener& operator=(const UrlOpener&) = delete;
+
+    // Set by the desktop front end; off in headless runs and tests.
+    void setUseSystemOpener(bool value) { useSystemOpener_ = value; }
+    bool useSystemOpener() const { return useSystemOpener_; }
+
+    // The addresses opened, in order.
+    const std::vector<std::string>& opened() const { return opened_; }
+
+    bool open(std::string_view url);
+
+private:
+    void reapOpeners();
+
+    bool useSystemOpener_ = false;
+    std::vector<std::string> opened_;
+    std::vector<pid_t> openers_; // system openers not yet reaped
+};
+
+// Why an address may not be handed to the system opener, or empty when it may: only http and
+// https addresses without spaces or control characters are opened.
+std::string urlRefusal(std::string_view url);
+
+// Opens the address through the engine's UrlOpener; a refused address is logged as a warning
+// with the reason. Returns whether it was opened.
+bool openUrl(std::string_view url);
+
+} // namespace platform

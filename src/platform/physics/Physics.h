@@ -1,0 +1,85 @@
+#pragma once
+
+#include "platform/core/Object.h"
+#include "platform/math/Mathf.h"
+#include "platform/math/Vector3.h"
+#include "platform/physics/LayerMask.h"
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+class Collider;
+class Rigidbody;
+class Transform;
+
+// Whether a query sees trigger colliders: as Physics::queriesHitTriggers says, never, or always.
+enum class QueryTriggerInteraction { UseGlobal, Ignore, Collide };
+
+constexpr auto describe(QueryTriggerInteraction) {
+    return std::array{
+        EnumName<QueryTriggerInteraction>{"UseGlobal", QueryTriggerInteraction::UseGlobal},
+        EnumName<QueryTriggerInteraction>{"Ignore", QueryTriggerInteraction::Ignore},
+        EnumName<QueryTriggerInteraction>{"Collide", QueryTriggerInteraction::Collide}};
+}
+
+struct RaycastHit {
+    Vector3 point;
+    Vector3 normal; // unit length, facing the query
+    float distance = 0;
+    Ref<Collider> collider;
+
+    Rigidbody* rigidbody() const;
+    Transform* transform() const;
+};
+
+// The physics world of the running engine. Queries first bring the world up to date with every
+// transform written since the last step.
+namespace Physics {
+
+inline constexpr int IgnoreRaycastLayer = 1 << 2;
+inline constexpr int DefaultRaycastLayers = ~IgnoreRaycastLayer;
+inline constexpr int AllLayers = ~0;
+// Rays longer than this are shortened to it.
+inline constexpr float maxQueryDistance = 100000;
+
+// The nearest collider the ray enters within maxDistance on the mask's layers. A ray that starts
+// inside a box, sphere or capsule does not hit it; mesh triangles are hit from their front only.
+std::optional<RaycastHit>
+raycast(Vector3 origin, Vector3 direction, float maxDistance = Mathf::Infinity,
+        LayerMask layerMask = DefaultRaycastLayers,
+        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+// One hit per collider the ray enters, nearest first.
+std::vector<RaycastHit>
+raycastAll(Vector3 origin, Vector3 direction, float maxDistance = Mathf::Infinity,
+           LayerMask layerMask = DefaultRaycastLayers,
+           QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+// The first collider a sphere swept along the ray touches; colliders the sphere overlaps at its
+// start are not reported.
+std::optional<RaycastHit>
+sphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance = Mathf::Infinity,
+           LayerMask layerMask = DefaultRaycastLayers,
+           QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
+// (0, -9.81, 0) unless set.
+Vector3 gravity();
+void setGravity(Vector3 gravity);
+// Whether queries with UseGlobal see triggers; true unless set.
+bool queriesHitTriggers();
+void setQueriesHitTriggers(bool value);
+
+// The layer collision matrix: every pair collides unless ignored here or in layers.json. Ignored
+// pairs neither touch nor report triggers. Layers outside 0 to 31 are an error.
+void ignoreLayerCollision(int layer1, int layer2, bool ignore = true);
+bool getIgnoreLayerCollision(int layer1, int layer2);
+
+// Brings the world up to date with the transforms now (queries and steps do this themselves).
+void syncTransforms();
+// One simulation step of `step` seconds with its trigger callbacks, as the fixed step runs it.
+void simulate(float step);
+
+} // namespace Physics
+
+} // namespace platform

@@ -1,0 +1,54 @@
+#include "platform/physics/PhysicsTypes.h"
+
+#include "platform/core/TypeBuilder.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+
+namespace platform {
+
+void registerPhysicsTypes() {
+    registerType<Rigidbody, Component>("Rigidbody")
+        .field("mass", &Rigidbody::mass_)
+        .field("drag", &Rigidbody::drag_)
+        .field("angularDrag", &Rigidbody::angularDrag_)
+        .field("useGravity", &Rigidbody::useGravity_)
+        .field("isKinematic", &Rigidbody::isKinematic_)
+        .field("constraints", &Rigidbody::constraints_)
+        .method("mass", &Rigidbody::setMass)
+        .method("drag", &Rigidbody::setDrag)
+        .method("angularDrag", &Rigidbody::setAngularDrag)
+        .method("useGravity", &Rigidbody::setUseGravity)
+        .method("isKinematic", &Rigidbody::setIsKinematic)
+        .property("velocity", [](const Rigidbody& r) { return r.velocity(); })
+        .property("angularVelocity", [](const Rigidbody& r) { return r.angularVelocity(); })
+        .property("position", [](const Rigidbody& r) { return r.position(); });
+
+    registerType<Collider, Component>("Collider")
+        .field("isTrigger", &Collider::isTrigger_)
+        .method("isTrigger", &Collider::setIsTrigger)
+        .property("attachedRigidbody",
+                  [](const Collider& c) { return Ref<Rigidbody>(c.attachedRigidbody()); });
+
+    registerType<BoxCollider, Collider>("BoxCollider")
+        .field("center", &BoxCollider::center_)
+        .field("size", &BoxCollider::size_);
+
+    registerType<SphereCollider, Collider>("SphereCollider")
+        .field("center", &SphereCollider::center_)
+        .field("radius", &SphereCollider::radius_);
+
+    registerType<CapsuleCollider, Collider>("CapsuleCollider")
+        .field("center", &CapsuleCollider::center_)
+        .field("radius", &CapsuleCollider::radius_)
+        .field("height", &CapsuleCollider::height_)
+        .field("direction", &CapsuleCollider::direction_);
+
+    registerType<MeshCollider, Collider>("MeshCollider")
+        .field("mesh", &MeshCollider::mesh_)
+        .field("convex", &MeshCollider::convex_);
+}
+
+} // namespace platform

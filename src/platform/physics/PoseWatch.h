@@ -1,0 +1,61 @@
+#pragma once
+
+// Tells which watched transforms moved since the last look, without a hook in Transform: it keeps
+// each watched transform's local state (and that of its ancestors) and compares it, so a scan
+// costs a few loads per transform. Internal to the physics kit.
+
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+class Transform;
+}
+
+namespace platform::physics {
+
+class PoseWatch {
+public:
+    void clear();
+    // Watches t and its ancestors; returns t's index.
+    int watch(Transform& t);
+    // Compares every watched transform with its last seen state. False when one has a new parent:
+    // the caller rebuilds the list. The transforms of the caller's colliders and bodies must be
+    // alive (they leave the list's users when destroyed); their ancestors are then known to be.
+    bool scan();
+    // Whether any watched transform moved in the last scan.
+    bool anyMoved() const { return anyMoved_; }
+    // Whether the world pose of this transform changed in the last scan.
+    bool moved(int index) const {
+        return anyMoved_ && index >= 0 && moved_[static_cast<std::size_t>(index)] != 0;
+    }
+    // The caller wrote this transform: its new state counts as seen, and its descendants move.
+    void wrote(int index);
+
+private:
+    struct Key {
+        const Transform* parent;
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+    };
+    static_assert(sizeof(Key) == sizeof(void*) + 10 * sizeof(float), "keys are compared bytewise");
+    static Key keyOf(const Transform& t);
+
+    // One slot per watched transform, parents before children, kept in separate arrays so that
+    // a scan reads little besides the transforms themselves.
+    std::vector<Transform*> transforms_;
+    std::vector<Key> keys_;
+    std::vector<int> parents_;
+    std::vector<std::uint8_t> wrote_;
+    std::vector<std::uint8_t> changed_;
+    std::vector<std::uint8_t> moved_;
+    std::vector<std::uint8_t> movesChildren_;
+    bool anyMoved_ = false;
+    std::unordered_map<const Transform*, int> index_;
+};
+
+} // namespace platform::physics

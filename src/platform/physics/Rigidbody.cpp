@@ -1,0 +1,126 @@
+#include "platform/physics/Rigidbody.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/BulletConvert.h"
+#include "platform/physics/World.h"
+
+namespace platform {
+namespace {
+
+physics::World* existingWorld() {
+    return hasEngine() ? engine().findService<physics::World>() : nullptr;
+}
+
+btRigidBody* simulated(const Rigidbody& rb) {
+    auto* world = existingWorld();
+    return world ? world->simulated(rb) : nullptr;
+}
+
+} // namespace
+
+void Rigidbody::OnEnable() {
+    engine().service<physics::World>().add(*this);
+}
+
+void Rigidbody::OnDisable() {
+    if (auto* world = existingWorld()) world->remove(*this);
+    pending_ = {};
+}
+
+void Rigidbody::changed() {
+    if (!slot_) return;
+    if (auto* world = existingWorld()) world->bodyChanged(*this);
+}
+
+void Rigidbody::setMass(float mass) {
+    mass_ = mass > 1e-7f ? mass : 1e-7f; // also for NaN
+    changed();
+}
+void Rigidbody::setUseGravity(bool value) {
+    useGravity_ = value;
+    changed();
+}
+void Rigidbody::setIsKinematic(bool value) {
+    isKinematic_ = value;
+    changed();
+}
+void Rigidbody::setDrag(float drag) {
+    drag_ = drag > 0 ? drag : 0;
+}
+void Rigidbody::setAngularDrag(float drag) {
+    angularDrag_ = drag > 0 ? drag : 0;
+}
+void Rigidbody::setConstraints(RigidbodyConstraints constraints) {
+    constraints_ = constraints;
+    changed();
+}
+
+Vector3 Rigidbody::velocity() const {
+    if (const auto* body = simulated(*this)) return physics::fromBt(body->getLinearVelocity());
+    return velocity_;
+}
+void Rigidbody::setVelocity(Vector3 velocity) {
+    velocity_ = velocity;
+    if (auto* body = simulated(*this)) body->setLinearVelocity(physics::toBt(velocity));
+}
+Vector3 Rigidbody::angularVelocity() const {
+    if (const auto* body = simulated(*this)) return physics::fromBt(body->getAngularVelocity());
+    return angularVelocity_;
+}
+void Rigidbody::setAngularVelocity(Vector3 velocity) {
+    angularVelocity_ = velocity;
+    if (auto* body = simulated(*this)) body->setAngularVelocity(physics::toBt(velocity));
+}
+
+void Rigidbody::addForce(Vector3 force, ForceMode mode) {
+    if (!slot_ || isKinematic_) return;
+    switch (mode) {
+    case ForceMode::Force:
+        pending_.force += force;
+        break;
+    case ForceMode::Acceleration:
+        pending_.force += force * mass_;
+        break;
+    case ForceMode::Impulse:
+        pending_.impulse += force;
+        break;
+    case ForceMode::VelocityChange:
+        pending_.impulse += force * mass_;
+        break;
+    }
+}
+
+void Rigidbody::addTorque(Vector3 torque, ForceMode mode) {
+    if (!slot_ || isKinematic_) return;
+    switch (mode) {
+    case ForceMode::Force:
+        pending_.torque += torque;
+        break;
+    case ForceMode::Acceleration:
+        pending_.angularAcceleration += torque;
+        break;
+    case ForceMode::Impulse:
+        pending_.angularImpulse += torque;
+        break;
+    case ForceMode::VelocityChange:
+        pending_.angularVelocityChange += torque;
+        break;
+    }
+}
+
+void Rigidbody::movePosition(Vector3 position) {
+    if (slot_) pending_.position = position;
+}
+void Rigidbody::moveRotation(Quaternion rotation) {
+    if (slot_) pending_.rotation = rotation;
+}
+
+Vector3 Rigidbody::position() const {
+    return transform().position();
+}
+Quaternion Rigidbody::rotation() const {
+    return transform().rotation();
+}
+
+} // namespace platform

@@ -1,0 +1,51 @@
+#pragma once
+
+// Trigger overlaps between collider pairs and their enter and exit callbacks; internal to the
+// physics kit. Every enter is matched by exactly one exit: when the pair stops touching, stops
+// being allowed to, or one collider leaves the world while they touch.
+
+#include "platform/core/Object.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+class Collider;
+}
+
+namespace platform::physics {
+
+struct ColliderSlot;
+
+class Triggers {
+public:
+    struct Touch {
+        ColliderSlot* a;
+        ColliderSlot* b;
+    };
+    // The pairs touching after a step; enters and exits against the last step are delivered.
+    void update(std::vector<Touch> touching);
+    // A collider leaves the world (it is still alive): exits for what it touches, now.
+    void removed(const ColliderSlot& slot);
+
+private:
+    struct Pair {
+        std::uint64_t a, b; // serials, a < b
+        Ref<Collider> first, second;
+        bool announced;
+    };
+    struct Event {
+        bool enter;
+        std::uint64_t a, b;
+        Ref<Collider> first, second;
+        bool done;
+    };
+    void deliverQueue();
+    void deliver(Event& e, bool firstSideStays, bool secondSideStays);
+
+    std::vector<Pair> pairs_; // sorted by (a, b)
+    std::vector<Event> queue_;
+    bool delivering_ = false;
+};
+
+} // namespace platform::physics

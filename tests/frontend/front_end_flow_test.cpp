@@ -1,0 +1,76 @@
+#include "support/RunExe.h"
+#include "support/TempDir.h"
+
+#include <gmock/gmock.h>
+#include <string>
+#include <vector>
+
+using qmtest::runQuillmoor;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace {
+
+// Each expected line must appear, in this order, in the output.
+void expectInOrder(const std::string& output, const std::vector<std::string>& lines) {
+    std::size_t at = 0;
+    for (const auto& line : lines) {
+        const auto found = output.find(line + "\n", at);
+        ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << line << "\n"
+                                            << output;
+        at = found + line.size();
+    }
+}
+
+std::string run(const std::string& scene, const std::string& scenario) {
+    qmtest::TempDir data;
+    const auto r = runQuillmoor("run --data-dir '" + data.path().string() + "' --scene " + scene +
+                                " --scenario tests/app/scenarios/" + scenario);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    return r.output;
+}
+
+} // namespace
+
+// From the splash screen on a fresh data folder through the menus into the first level, skipped
+// as won, and on to the second.
+TEST(FrontEndFlow, FromTheSplashIntoTheFirstLevelAndOnToTheNext) {
+    const std::string out = run("Splash", "front_end_flow.jsonl");
+    expectInOrder(out, {
+                           "[probe] scenes = Splash",
+                           "[probe] scenes = MainMenu",
+                           "[probe] scenes = MainMenu",
+                           "[probe] scenes = LevelSelection",
+                           "[probe] Canvas/Levels/Level1 Button.isInteractable = true",
+                           "[probe] Canvas/Levels/Level2 Button.isInteractable = false",
+                           "[info] Laundry Activity Start",
+                           "[info] Start level No.01",
+                           "[probe] scenes = House, Controller",
+                           "[probe] level_selection_script.level = 0",
+                           "[probe] Activities/Laundry/Objective GameObject.activeSelf = true",
+                           "[probe] HUD/MissionCompletePanel GameObject.activeSelf = true",
+                           "[probe] setting coin = 500",
+                           "[probe] AS.UIManager.isFocus = true",
+                           "[probe] LoadingCover GameObject.activeSelf = false",
+                           "[probe] HUD/Controls CanvasGroup.alpha = 0",
+                           "[info] Lights Activity Start",
+                           "[info] Start level No.11",
+                           "[probe] scenes = House, Controller",
+                           "[probe] level_selection_script.level = 1",
+                           "[probe] setting Activity = 1",
+                       });
+    EXPECT_THAT(out, Not(HasSubstr("[warning]")));
+    EXPECT_THAT(out, Not(HasSubstr("[error]")));
+}
+
+TEST(FrontEndFlow, SoundSwitchedOffInTheMenuLeavesTheLevelsSoundObjectsOff) {
+    const std::string out = run("MainMenu", "front_end_sound_off.jsonl");
+    expectInOrder(out, {
+                           "[probe] setting sound = 1",
+                           "[probe] Sounds/BackgroundMusic GameObject.activeSelf = false",
+                           "[probe] scenes = House, Controller",
+                           "[probe] Sounds/ButtonClick GameObject.activeSelf = false",
+                           "[probe] Sounds/BackgroundMusic GameObject.activeSelf = false",
+                       });
+    EXPECT_THAT(out, Not(HasSubstr("[warning]")));
+}
