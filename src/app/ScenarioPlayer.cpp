@@ -69,7 +69,8 @@ std::optional<Scenario> readScenario(const std::filesystem::path& file, std::str
         }
         int actions = 0;
         for (const char* a : kActions) actions += j.contains(a) ? 1 : 0;
-        if (actions != 1 || j.size() != 2) {
+        const std::size_t keys = j.contains("axis") ? 3 : 2; // an axis line also has "value"
+        if (actions != 1 || j.size() != keys) {
             error = where + "each line needs \"frame\" and exactly one of axis, button, click, call, probe, load, quit";
             return std::nullopt;
         }
