@@ -14,6 +14,7 @@
 #include "platform/camera/CameraTypes.h"
 #include "platform/core/CoreTypes.h"
 #include "platform/input/InputTypes.h"
+#include "platform/physics/PhysicsTypes.h"
 #include "platform/rendering/RenderingTypes.h"
 #include "platform/ui/UiTypes.h"
 
@@ -28,6 +29,7 @@ void registerAllTypes() {
     platform::registerInputTypes();
     platform::registerCameraTypes();
     platform::registerAnimationTypes();
+    platform::registerPhysicsTypes();
 
     AS::registerGameManagerTypes();
     AS::registerControllerInputManagerTypes();

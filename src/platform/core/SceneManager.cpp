@@ -81,6 +81,16 @@ std::shared_ptr<SceneOperation> SceneManager::request(std::string_view nameOrFil
         op->done_ = true;
         return op;
     }
+    // A load that replaces every scene makes the loads still waiting pointless: whatever they
+    // brought would be unloaded by it, and what their scenes ask for on waking would land next
+    // to the wrong scene. They end unloaded and reported as failed.
+    if (mode == LoadSceneMode::Single)
+        for (auto& waiting : pending_)
+            if (!waiting->unload) {
+                waiting->failed_ = true;
+                waiting->done_ = true;
+            }
+    std::erase_if(pending_, [](const auto& p) { return p->done_; });
     pending_.push_back(op);
     return op;
 }

@@ -1,16 +1,16 @@
 #include "platform/physics/LayerMask.h"
 
 #include "platform/core/Engine.h"
-#include "platform/physics/Layers.h"
+#include "platform/physics/World.h"
 
 namespace platform {
 
 int LayerMask::nameToLayer(std::string_view name) {
-    return engine().service<Layers>().nameToLayer(name);
+    return engine().service<physics::World>().layers().nameToLayer(name);
 }
 
 std::string LayerMask::layerToName(int layer) {
-    return engine().service<Layers>().layerToName(layer);
+    return engine().service<physics::World>().layers().layerToName(layer);
 }
 
 LayerMask LayerMask::getMask(std::initializer_list<std::string_view> names) {

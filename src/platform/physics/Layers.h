@@ -11,8 +11,8 @@ namespace platform {
 class Engine;
 
 // The names of the 32 layers, the engine's built-in ones and those of assets/layers.json, and the
-// layer pairs that file says never collide. A file with errors is reported (file and JSON pointer)
-// and only its valid entries are used.
+// layer pairs that file says never collide; held by the physics world. A file with errors is
+// reported (file and JSON pointer) and only its valid entries are used.
 class Layers {
 public:
     static constexpr int count = 32;

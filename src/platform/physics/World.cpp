@@ -3,7 +3,6 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/BulletConvert.h"
-#include "platform/physics/Layers.h"
 #include "platform/physics/Rigidbody.h"
 
 #include <algorithm>
@@ -19,7 +18,7 @@ const WorldObject& recordOf(const btBroadphaseProxy* proxy) {
 } // namespace
 
 World::World(Engine& engine)
-    : engine_(engine), dispatcher_(&configuration_),
+    : engine_(engine), layers_(engine), dispatcher_(&configuration_),
       world_(&dispatcher_, &broadphase_, &solver_, &configuration_) {
     filter_.world = this;
     world_.getPairCache()->setOverlapFilterCallback(&filter_);
@@ -27,7 +26,7 @@ World::World(Engine& engine)
     // Static objects are updated when they move, not every step.
     world_.setForceUpdateAllAabbs(false);
     matrix_.fill(~0u);
-    for (const auto& [a, b] : engine.service<Layers>().ignoredCollisions())
+    for (const auto& [a, b] : layers_.ignoredCollisions())
         ignoreLayerCollision(a, b, true);
     system_ =
         engine.addSystem(FramePhase::PhysicsStep, [this] { step(engine_.time().fixedDeltaTime); });

@@ -4,6 +4,7 @@
 // Bullet's world in step with the components and transforms, runs the fixed step and answers
 // queries. Internal to the physics kit; game code uses Physics.h and the components.
 
+#include "platform/physics/Layers.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PoseWatch.h"
 #include "platform/physics/Triggers.h"
@@ -66,6 +67,8 @@ public:
     // Which of two Bullet objects may meet (the broadphase's filter).
     bool mayMeet(const WorldObject& a, const WorldObject& b) const;
 
+    const Layers& layers() const { return layers_; }
+
 private:
     // Structure: where each collider goes, the bodies' compound shapes, the watch list.
     void rebuildStructure();
@@ -96,6 +99,7 @@ private:
 
     Engine& engine_;
     int system_ = 0;
+    Layers layers_;
 
     btDefaultCollisionConfiguration configuration_;
     btCollisionDispatcher dispatcher_;

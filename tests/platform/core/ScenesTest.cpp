@@ -184,3 +184,16 @@ TEST_F(Scenes, ReferencesIntoAnotherLoadedSceneResolveByTheIdInItsFile) {
     ASSERT_FALSE(bad.ok());
     EXPECT_THAT(bad.errors.front(), HasSubstr("/objects/0/components/0/other: no object with id \"zz\" in the loaded scene \"First\""));
 }
+
+TEST_F(Scenes, AReplacingLoadCancelsTheLoadsStillWaiting) {
+    auto& sm = engine->scenes();
+    auto additive = sm.loadSceneAsync("Third", LoadSceneMode::Additive);
+    auto first = sm.loadScene("First");
+    auto second = sm.loadScene("Second");
+    frames(2);
+    EXPECT_TRUE(first->isDone() && first->failed());
+    EXPECT_TRUE(additive->isDone() && additive->failed());
+    EXPECT_TRUE(second->isDone() && !second->failed());
+    EXPECT_EQ(loadedNames(), "Second");
+    EXPECT_EQ(std::count(calls().begin(), calls().end(), "A.Awake"), 0) << "First was never woken";
+}
