@@ -3,12 +3,16 @@
 #include "app/Registration.h"
 #include "app/RunCommand.h"
 #include "app/Validate.h"
+#include "app/save_command.h"
 #include "platform/core/Engine.h"
-#include "app/support/TempDirPath.h"
+#include "platform/core/ScratchDir.h"
 
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
 
 namespace app {
 
@@ -30,6 +34,10 @@ int runCli(int argc, char** argv) {
 
     auto* validate = cli.add_subcommand("validate", "check every asset; exit 1 with located errors");
 
+    std::vector<std::string> saveArgs;
+    auto* save = cli.add_subcommand("save", "the save-file inspector: dump FILE | new FILE | write JSON FILE");
+    save->add_option("args", saveArgs, "dump FILE, new FILE or write JSON FILE")->required();
+
     auto* autoplay = cli.add_subcommand(
         "autoplay", "headless play-through from the first scene, driven by assets/autoplay.jsonl");
     autoplay->add_option("--frames", options.frames, "number of frames (default: to the script's end)");
@@ -43,6 +51,7 @@ int runCli(int argc, char** argv) {
     options.dataDir = dataDir;
 
     if (*run) return runHeadless(options);
+    if (*save) return runSaveCommand(saveArgs, std::cout, std::cerr);
     if (*autoplay) {
         // The play-through uses only what a player could do: clicks, sticks and buttons.
         options.scene.clear();
@@ -51,7 +60,7 @@ int runCli(int argc, char** argv) {
     }
     if (*validate) {
         registerAllTypes();
-        const TempDirPath scratch;
+        const platform::ScratchDir scratch;
         platform::EngineConfig config{options.assetsDir, scratch.path(), options.seed};
         platform::Engine engine(config);
         return validateAssets(options.assetsDir, stdout) > 0 ? 1 : 0;

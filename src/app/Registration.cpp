@@ -9,6 +9,7 @@
 #include "core/GameManager.h"
 #include "core/MissionTypes.h"
 #include "frontend/FrontEndTypes.h"
+#include "persistence/DataManager.h"
 #include "platform/animation/AnimationTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/camera/CameraTypes.h"
@@ -39,6 +40,7 @@ void registerAllTypes() {
     AS::registerEnvironmentSceneLoadManagerTypes();
     AS::registerMissionTypes();
     registerFrontEndTypes();
+    registerDataManagerTypes();
     registerDemoTypes();
 }
 

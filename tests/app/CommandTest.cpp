@@ -15,23 +15,17 @@ TEST(RunCommand, DispatcherDemoScenario) {
     const auto r = runQuillmoor("run --data-dir '" + data.path().string() +
                                 "' --scene assets/demo/Dispatcher.scene.json --scenario tests/app/scenarios/dispatcher.jsonl");
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    const char* expected[] = {
-        "[probe] GameManager AS.GameManager.m_TickUpdate = 2\n",
-        "[probe] SpinnerA DemoSpinner.inits = 1\n",
-        "[probe] SpinnerB DemoSpinner.inits = 1\n",
-        "[info] hello world\n",
-        "[probe] tag:Player Transform.position = (4, 0, 6)\n",
-        "[probe] AS.GameManager.Controller.CanControl = false\n",
-        "[probe] SpinnerA Transform.eulerAngles = (0, 90, 0)\n",
-        "[probe] GameManager AS.GameManager.m_TickUpdate = 1\n",
-        "[probe] SpinnerB Transform.eulerAngles = (0, 46.5, 0)\n",
-    };
-    std::size_t at = 0;
-    for (const char* line : expected) {
-        const auto found = r.output.find(line, at);
-        ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << line << "\n" << r.output;
-        at = found;
-    }
+    qmtest::expectInOrder(r.output, {
+                                        "[probe] GameManager AS.GameManager.m_TickUpdate = 2",
+                                        "[probe] SpinnerA DemoSpinner.inits = 1",
+                                        "[probe] SpinnerB DemoSpinner.inits = 1",
+                                        "[info] hello world",
+                                        "[probe] tag:Player Transform.position = (4, 0, 6)",
+                                        "[probe] AS.GameManager.Controller.CanControl = false",
+                                        "[probe] SpinnerA Transform.eulerAngles = (0, 90, 0)",
+                                        "[probe] GameManager AS.GameManager.m_TickUpdate = 1",
+                                        "[probe] SpinnerB Transform.eulerAngles = (0, 46.5, 0)",
+                                    });
     EXPECT_THAT(r.output, Not(HasSubstr("[error]")));
 }
 

@@ -17,21 +17,8 @@ using namespace platform;
 using AS::ActivityManager;
 using ::testing::HasSubstr;
 using ::testing::Not;
+using qmtest::expectInOrder;
 
-namespace {
-
-// The lines must appear in this order (others may come between).
-void expectInOrder(const std::string& output, const std::vector<std::string>& lines) {
-    std::size_t at = 0;
-    for (const auto& line : lines) {
-        const auto found = output.find(line + "\n", at);
-        ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << line << "\n"
-                                            << output;
-        at = found + line.size();
-    }
-}
-
-} // namespace
 
 TEST(MissionFlowScenario, FromTheSplashScreenThroughTheFirstLevelToTheSecond) {
     qmtest::TempDir data;

@@ -8,19 +8,10 @@
 using qmtest::runQuillmoor;
 using ::testing::HasSubstr;
 using ::testing::Not;
+using qmtest::expectInOrder;
 
 namespace {
 
-// Each expected line must appear, in this order, in the output.
-void expectInOrder(const std::string& output, const std::vector<std::string>& lines) {
-    std::size_t at = 0;
-    for (const auto& line : lines) {
-        const auto found = output.find(line + "\n", at);
-        ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << line << "\n"
-                                            << output;
-        at = found + line.size();
-    }
-}
 
 std::string run(const std::string& scene, const std::string& scenario) {
     qmtest::TempDir data;

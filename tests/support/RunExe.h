@@ -1,9 +1,12 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cstdio>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 namespace qmtest {
 
@@ -25,6 +28,16 @@ inline ExeResult runQuillmoor(const std::string& args) {
     const int status = pclose(p);
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+// Each expected line must appear whole, in this order, in the output (others may come between).
+inline void expectInOrder(const std::string& output, const std::vector<std::string>& lines) {
+    std::size_t at = 0;
+    for (const auto& line : lines) {
+        const auto found = output.find(line + "\n", at);
+        ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << line << "\n" << output;
+        at = found + line.size();
+    }
 }
 
 } // namespace qmtest

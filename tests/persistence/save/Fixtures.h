@@ -9,7 +9,7 @@
 namespace savetest {
 
 inline std::string fixturePath(const std::string& name) {
-    return std::string(QM_SOURCE_DIR) + "/../shared/fixtures/nrbf/" + name;
+    return std::string(QM_SOURCE_DIR) + "/tests/persistence/fixtures/" + name;
 }
 
 inline std::string readBytes(const std::string& path) {
