@@ -102,6 +102,10 @@ public:
         : in_(bytes), limits_(limits),
           // Writers number objects from 1 up; an object record takes at least 6 bytes.
           denseIds_(std::min(bytes.size() / 6, limits.maxEntries) + 1, kNoObject) {
+        const std::size_t expected = std::min<std::size_t>(bytes.size() / 16, 1 << 16);
+        graph_.objects.reserve(expected);
+        pending_.reserve(expected);
+        stack_.reserve(16);
     }
 
     Graph run() {
