@@ -1,5 +1,6 @@
 #include "app/save_command.h"
 
+#include "platform/core/Files.h"
 #include "persistence/save/AtomicFile.h"
 #include "persistence/save/JsonFormat.h"
 #include "persistence/save/SaveCodec.h"
@@ -41,7 +42,7 @@ bool readInput(const std::string& command, const std::string& path, std::size_t 
 int writeRecord(const std::string& command, const GameData& data, const std::string& path,
                 std::ostream& out, std::ostream& err) {
     const std::string bytes = save::encode(data);
-    if (auto error = save::writeFileAtomic(path, bytes)) {
+    if (auto error = platform::writeFileAtomic(path, bytes)) {
         err << "quillmoor save " << command << ": " << *error << "\n";
         return 1;
     }

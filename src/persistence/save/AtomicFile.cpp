@@ -19,61 +19,7 @@ std::string failure(const std::string& what, const std::string& path, int error)
     return "cannot " + what + " " + path + ": " + std::strerror(error);
 }
 
-std::string folderOf(const std::string& path) {
-    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    return parent.empty() ? std::string(".") : parent.string();
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-std::optional<std::string> syncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return failure("open the folder", folder, errno);
-    const bool synced = ::fsync(fd) == 0;
-    const int error = errno;
-    ::close(fd);
-    if (!synced) return failure("sync the folder", folder, error);
-    return std::nullopt;
-}
-
 } // namespace
-
-std::optional<std::string> writeFileAtomic(const std::string& path, std::string_view bytes) {
-    // A unique name, so that two writers never share a temporary file.
-    std::vector<char> temp(path.begin(), path.end());
-    const std::string suffix = ".tmp-XXXXXX";
-    temp.insert(temp.end(), suffix.begin(), suffix.end());
-    temp.push_back('\0');
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return failure("create a temporary file for", path, errno);
-    const std::string tempPath(temp.data());
-
-    std::optional<std::string> error;
-    if (!writeAll(fd, bytes)) {
-        error = failure("write", tempPath, errno);
-    } else if (::fsync(fd) != 0) {
-        error = failure("sync", tempPath, errno);
-    }
-    if (::close(fd) != 0 && !error) error = failure("close", tempPath, errno);
-    if (!error && ::rename(tempPath.c_str(), path.c_str()) != 0) {
-        error = failure("rename " + tempPath + " to", path, errno);
-    }
-    if (error) {
-        ::unlink(tempPath.c_str());
-        return error;
-    }
-    return syncFolder(folderOf(path));
-}
 
 FileRead readFileLimited(const std::string& path, std::size_t maxBytes) {
     FileRead result;

@@ -8,11 +8,7 @@
 
 namespace save {
 
-// Replaces the file whole: the bytes go to a new temporary file beside it, which is flushed and
-// synced, then renamed over the file; the folder is synced so the rename itself survives a power
-// loss. Readers see the old or the new content, never a mix. Returns an error text on failure,
-// leaving the old file as it was.
-std::optional<std::string> writeFileAtomic(const std::string& path, std::string_view bytes);
+// Writing goes through platform::writeFileAtomic (platform/core/Files.h).
 
 struct FileRead {
     std::string bytes;

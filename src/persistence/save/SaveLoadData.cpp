@@ -1,3 +1,4 @@
+#include "platform/core/Files.h"
 #include "persistence/save/SaveLoadData.h"
 
 #include "persistence/save/AtomicFile.h"
@@ -12,7 +13,7 @@ std::string SaveFilePath(const std::string& dataFolder) {
 }
 
 std::optional<std::string> SaveData(const std::string& dataFolder, const GameData& data) {
-    return save::writeFileAtomic(SaveFilePath(dataFolder), save::encode(data));
+    return platform::writeFileAtomic(SaveFilePath(dataFolder), save::encode(data));
 }
 
 LoadResult LoadData(const std::string& dataFolder) {

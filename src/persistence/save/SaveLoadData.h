@@ -16,7 +16,7 @@ inline constexpr std::size_t kMaxSaveFileBytes = std::size_t{16} << 20;
 // The folder and the file name are joined as they are, with no separator added.
 std::string SaveFilePath(const std::string& dataFolder);
 
-// Replaces the save file whole with the record (see save::writeFileAtomic). Returns an error
+// Replaces the save file whole with the record (see platform::writeFileAtomic). Returns an error
 // text on failure; the previous file is then unchanged.
 std::optional<std::string> SaveData(const std::string& dataFolder, const GameData& data);
 

@@ -11,45 +11,53 @@
 namespace platform {
 namespace {
 
-std::string systemError(const std::string& what, const std::filesystem::path& p) {
-    return what + " " + p.string() + ": " + std::strerror(errno);
+std::string failure(const std::string& what, const std::string& path, int error) {
+    return "cannot " + what + " " + path + ": " + std::strerror(error);
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+std::optional<std::string> syncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return failure("open the folder", folder, errno);
+    const bool synced = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    if (!synced) return failure("sync the folder", folder, error);
+    return std::nullopt;
 }
 
 } // namespace
 
 std::optional<std::string> writeFileAtomic(const std::filesystem::path& file, std::string_view bytes) {
-    const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : ".";
-    std::string tmpl = (dir / ("." + file.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) return systemError("cannot create a temporary file in", dir);
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            auto err = systemError("cannot write", tmpl);
-            ::close(fd);
-            ::unlink(tmpl.c_str());
-            return err;
-        }
-        written += static_cast<std::size_t>(n);
+    const std::string path = file.string();
+    // A unique name (mode 0600), so that two writers never share a temporary file.
+    std::string temp = path + ".tmp-XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return failure("create a temporary file for", path, errno);
+
+    std::optional<std::string> error;
+    if (!writeAll(fd, bytes)) error = failure("write", temp, errno);
+    else if (::fsync(fd) != 0) error = failure("sync", temp, errno);
+    if (::close(fd) != 0 && !error) error = failure("close", temp, errno);
+    if (!error && ::rename(temp.c_str(), path.c_str()) != 0) error = failure("rename " + temp + " to", path, errno);
+    if (error) {
+        ::unlink(temp.c_str());
+        return error;
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        auto err = systemError("cannot flush", tmpl);
-        ::unlink(tmpl.c_str());
-        return err;
-    }
-    if (::rename(tmpl.c_str(), file.c_str()) != 0) {
-        auto err = systemError("cannot replace", file);
-        ::unlink(tmpl.c_str());
-        return err;
-    }
-    // The rename itself is durable only once the folder is synced.
-    if (const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY); dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return std::nullopt;
+    // The rename itself survives a power loss only once the folder is synced.
+    const auto parent = file.parent_path();
+    return syncFolder(parent.empty() ? std::string(".") : parent.string());
 }
 
 std::optional<std::string> readFile(const std::filesystem::path& file) {

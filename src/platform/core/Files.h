@@ -7,8 +7,10 @@
 
 namespace platform {
 
-// Writes through a temporary file in the same folder, flushed and synced, then renamed over the
-// target, so readers see either the old or the new file whole. Returns an error text on failure.
+// Replaces the file whole: the bytes go to a new temporary file beside it, which is flushed and
+// synced, then renamed over the file; the folder is synced so the rename itself survives a power
+// loss. Readers see the old or the new content, never a mix. Returns an error text on failure,
+// leaving the old file as it was.
 std::optional<std::string> writeFileAtomic(const std::filesystem::path& file,
                                            std::string_view bytes);
 

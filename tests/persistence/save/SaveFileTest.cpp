@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "platform/core/Files.h"
 #include "persistence/save/AtomicFile.h"
 #include "persistence/save/JsonFormat.h"
 #include "persistence/save/SaveCodec.h"
@@ -99,13 +100,13 @@ TEST(SaveFile, AFailedWriteLeavesWhatWasThere) {
     qmtest::TempDir dir;
     const fs::path target = dir.path() / "occupied";
     fs::create_directory(target);
-    const auto error = save::writeFileAtomic(target.string(), "bytes");
+    const auto error = platform::writeFileAtomic(target.string(), "bytes");
     ASSERT_TRUE(error);
     EXPECT_NE(error->find("cannot rename"), std::string::npos) << *error;
     EXPECT_TRUE(fs::is_directory(target));
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"occupied"});
 
-    const auto missing = save::writeFileAtomic((dir.path() / "none" / "file").string(), "x");
+    const auto missing = platform::writeFileAtomic((dir.path() / "none" / "file").string(), "x");
     ASSERT_TRUE(missing);
     EXPECT_NE(missing->find("cannot create a temporary file for"), std::string::npos) << *missing;
 }
