@@ -7,7 +7,7 @@
 #include "frontend/level_selection_script.h"
 #include "platform/core/Find.h"
 #include "platform/core/Time.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
 
 #include <fstream>
 #include <gmock/gmock.h>
@@ -58,20 +58,8 @@ std::string fullTable() {
 
 } // namespace
 
-class ActivityTest : public qmtest::EngineFixture {
+class ActivityTest : public qmtest::GameFixture {
 protected:
-    void SetUp() override {
-        app::registerAllTypes();
-        EngineFixture::SetUp();
-        AS::serviceHooks() = {};
-        AS::serviceHooks().showInterstitial = [this] { ++ads; };
-        level_selection_script::level = 0;
-        ActivityManager::check = false;
-    }
-    void TearDown() override {
-        AS::serviceHooks() = {};
-        EngineFixture::TearDown();
-    }
 
     void load(const std::string& json) {
         const auto file = data.path() / "Mission.scene.json";
@@ -89,7 +77,6 @@ protected:
     ActivityManager& manager() { return *ActivityManager::Instance(); }
     int coin() { return engine->settings().getInt("coin"); }
 
-    int ads = 0;
 };
 
 TEST_F(ActivityTest, ActivitiesSwitchThemselvesOffWhenTheSceneLoads) {

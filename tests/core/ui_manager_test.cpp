@@ -8,7 +8,7 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Click.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
 
 #include <fstream>
 #include <gmock/gmock.h>
@@ -50,20 +50,8 @@ constexpr const char* kHudScene = R"({ "scene": "Hud", "objects": [
 
 } // namespace
 
-class UIManagerTest : public qmtest::EngineFixture {
+class UIManagerTest : public qmtest::GameFixture {
 protected:
-    void SetUp() override {
-        app::registerAllTypes();
-        EngineFixture::SetUp();
-        AS::serviceHooks() = {};
-        AS::serviceHooks().showInterstitial = [this] { ++ads; };
-        level_selection_script::level = 0;
-        ActivityManager::check = false;
-    }
-    void TearDown() override {
-        AS::serviceHooks() = {};
-        EngineFixture::TearDown();
-    }
 
     void load() {
         const auto file = data.path() / "Hud.scene.json";
@@ -87,7 +75,6 @@ protected:
     }
 
     UIManager* ui = nullptr;
-    int ads = 0;
 };
 
 TEST_F(UIManagerTest, ControlsStartInvisibleAndFadeInOverOneSecond) {
