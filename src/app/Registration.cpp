@@ -1,8 +1,10 @@
 #include "app/Registration.h"
 
 #include "app/DemoSpinner.h"
+#include "camera/CameraManager.h"
 #include "character/AnimatorBoolBehaviours.h"
 #include "character/ControllerInputManager.h"
+#include "character/MotorTypes.h"
 #include "character/SmallBehavioursTypes.h"
 #include "core/EnvironmentSceneLoadManager.h"
 #include "core/Fading.h"
@@ -33,7 +35,9 @@ void registerAllTypes() {
     platform::registerPhysicsTypes();
 
     AS::registerGameManagerTypes();
+    AS::registerMotorTypes();
     AS::registerControllerInputManagerTypes();
+    AS::registerCameraManagerTypes();
     registerSmallBehaviourTypes();
     registerAnimatorBoolBehaviours();
     AS::registerFadingTypes();

@@ -16,14 +16,14 @@ TEST(RunCommand, DispatcherDemoScenario) {
                                 "' --scene assets/demo/Dispatcher.scene.json --scenario tests/app/scenarios/dispatcher.jsonl");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     qmtest::expectInOrder(r.output, {
-                                        "[probe] GameManager AS.GameManager.m_TickUpdate = 2",
+                                        "[probe] GameManager AS.GameManager.m_TickUpdate = 3",
                                         "[probe] SpinnerA DemoSpinner.inits = 1",
                                         "[probe] SpinnerB DemoSpinner.inits = 1",
                                         "[info] hello world",
                                         "[probe] tag:Player Transform.position = (4, 0, 6)",
                                         "[probe] AS.GameManager.Controller.CanControl = false",
                                         "[probe] SpinnerA Transform.eulerAngles = (0, 90, 0)",
-                                        "[probe] GameManager AS.GameManager.m_TickUpdate = 1",
+                                        "[probe] GameManager AS.GameManager.m_TickUpdate = 2",
                                         "[probe] SpinnerB Transform.eulerAngles = (0, 46.5, 0)",
                                     });
     EXPECT_THAT(r.output, Not(HasSubstr("[error]")));

@@ -292,12 +292,13 @@ TEST_F(UIManagerTest, SkipLevelWithoutAnActivityDoesNothing) {
 TEST_F(UIManagerTest, TheManagerTicksOnlyWhileEnabled) {
     load();
     AS::GameManager* gm = AS::GameManager::Instance();
-    EXPECT_EQ(gm->m_TickUpdate.count(), 1);
+    const int ticking = gm->m_TickUpdate.count(); // the HUD and the player's input manager
+    EXPECT_EQ(ticking, 2);
     ui->setEnabled(false);
-    EXPECT_EQ(gm->m_TickUpdate.count(), 0);
+    EXPECT_EQ(gm->m_TickUpdate.count(), ticking - 1);
     const float held = alpha();
     frames(10, 0.02f);
     EXPECT_FLOAT_EQ(alpha(), held);
     ui->setEnabled(true);
-    EXPECT_EQ(gm->m_TickUpdate.count(), 1);
+    EXPECT_EQ(gm->m_TickUpdate.count(), ticking);
 }
