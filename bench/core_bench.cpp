@@ -80,16 +80,17 @@ void LoadScene(benchmark::State& state) {
         for (int i = 0; i < state.range(0); ++i) {
             out << (i ? ",\n" : "") << "{ \"id\": \"o" << i << "\", \"name\": \"Object" << i << "\", \"position\": [" << i
                 << ", 0, 0], \"components\": [ { \"type\": \"DemoSpinner\", \"degreesPerSecond\": 10 }, "
-                << "{ \"type\": \"AS.ControllerInputManager\" }, { \"type\": \"AS.GameManager\", \"Player\": null } ] }";
+                << "{ \"type\": \"Align\" }, { \"type\": \"Curve\", \"points\": [[0, 0, 0], [1, 0, 0]] } ] }";
         }
         out << "\n] }\n";
     }
+    // Each load reads the file afresh; dropping the previous scene and document is not timed.
     for (auto _ : state) {
-        w.engine->assets().clearCache();
         auto r = w.engine->scenes().loadNow(file.string(), platform::LoadSceneMode::Single);
         if (!r.ok()) state.SkipWithError(r.errors.front().c_str());
         state.PauseTiming();
         w.engine->scenes().unloadAll();
+        w.engine->assets().clearCache();
         state.ResumeTiming();
     }
 }

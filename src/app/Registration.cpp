@@ -16,6 +16,7 @@
 #include "platform/audio/AudioTypes.h"
 #include "platform/camera/CameraTypes.h"
 #include "platform/core/CoreTypes.h"
+#include "platform/ik/FootGrounder.h"
 #include "platform/input/InputTypes.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/rendering/RenderingTypes.h"
@@ -33,6 +34,7 @@ void registerAllTypes() {
     platform::registerCameraTypes();
     platform::registerAnimationTypes();
     platform::registerPhysicsTypes();
+    platform::registerIkTypes();
 
     AS::registerGameManagerTypes();
     AS::registerMotorTypes();

@@ -41,6 +41,7 @@ float heading(Vector3 v) {
 void CharacterController::Start() {
     m_Animator = getComponent<platform::Animator>();
     m_Rigidbody = getComponent<platform::Rigidbody>();
+    m_GrounderIK = gameObject().getComponentInChildren<platform::FootGrounder>(true);
     m_Transform = &transform();
     if (platform::Rigidbody* body = m_Rigidbody.get()) {
         body->setUseGravity(true);
@@ -84,6 +85,9 @@ void CharacterController::Move(Vector3 move, bool jump) {
     HeadingDifference();
     Lean(local);
     UpdateAnimator(local);
+    if (platform::FootGrounder* feet = m_GrounderIK.get())
+        feet->setWeight(platform::Mathf::moveTowards(feet->weight, m_IsGrounded ? 1.f : 0.5f,
+                                                     2 * platform::Time::deltaTime()));
     UpdateConstraints();
 }
 

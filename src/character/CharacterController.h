@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ik/FootGrounder.h"
+
 #include "character/Grounder.h"
 #include "character/MinMax.h"
 #include "platform/animation/Animator.h"
@@ -44,6 +46,7 @@ public:
     // Run-time state.
     platform::Ref<platform::Rigidbody> m_Rigidbody;
     platform::Ref<platform::Animator> m_Animator;
+    platform::Ref<platform::FootGrounder> m_GrounderIK; // may be empty
     bool m_IsGrounded = false;
     float m_TurnAmount = 0;
     float m_ForwardAmount = 0;

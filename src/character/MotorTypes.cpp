@@ -31,6 +31,7 @@ void registerMotorTypes() {
         .field("GroundMask", &C::GroundMask)
         .property("m_Rigidbody", [](const C& c) { return c.m_Rigidbody; })
         .property("m_Animator", [](const C& c) { return c.m_Animator; })
+        .property("m_GrounderIK", [](const C& c) { return c.m_GrounderIK; })
         .property("m_IsGrounded", [](const C& c) { return c.m_IsGrounded; })
         .property("m_TurnAmount", [](const C& c) { return c.m_TurnAmount; })
         .property("m_ForwardAmount", [](const C& c) { return c.m_ForwardAmount; })

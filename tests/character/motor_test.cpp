@@ -341,3 +341,19 @@ TEST_F(Motor, WithoutABodyItSaysWhatIsMissingAndDoesNotCrash) {
     frames(3);
     EXPECT_TRUE(log.contains(LogLevel::Error, "AS.CharacterController on \"Lonely\": needs"));
 }
+
+TEST_F(Motor, FootGroundingWeightEasesToHalfInTheAirAndBackOnTheGround) {
+    CharacterController& m = character({0, 3, 0}); // starts in the air above the floor
+    GameObject& feet = engine->createGameObject("Feet");
+    feet.transform().setParent(&m.transform(), false);
+    auto& grounder = feet.addComponent<FootGrounder>();
+    frames(1);
+    EXPECT_EQ(m.m_GrounderIK.get(), &grounder) << "found on a descendant at start";
+    frames(15); // 0.25 s airborne at 2 per second reaches 0.5
+    EXPECT_FALSE(m.m_IsGrounded);
+    EXPECT_NEAR(grounder.weight, 0.5f, 1e-4);
+    for (int i = 0; i < 240 && !m.m_IsGrounded; ++i) frames(1);
+    ASSERT_TRUE(m.m_IsGrounded);
+    frames(30);
+    EXPECT_NEAR(grounder.weight, 1.f, 1e-4);
+}
