@@ -25,6 +25,7 @@ Transform* Transform::getChild(int index) const {
 void Transform::detachFromParent() {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = nullptr;
+    touch();
 }
 
 void Transform::setParent(Transform* parent, bool worldPositionStays) {
@@ -40,6 +41,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     if (parent_) std::erase(parent_->children_, this);
     else if (scene) scene->removeRoot(go);
     parent_ = parent;
+    touch();
     if (parent_) {
         parent_->children_.push_back(this);
         Scene* target = parent_->gameObject().scene();
@@ -54,6 +56,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
         const Vector3 ps = parent_ ? parent_->lossyScale() : Vector3::one;
         auto div = [](float a, float b) { return b != 0 ? a / b : a; };
         localScale_ = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
+        touch();
     }
 
     const bool nowActive = go.activeInHierarchy();
@@ -119,9 +122,18 @@ Transform* Transform::find(std::string_view path) const {
     return nullptr;
 }
 
-void Transform::setLocalPosition(Vector3 p) { localPosition_ = p; }
-void Transform::setLocalRotation(Quaternion q) { localRotation_ = q.normalized(); }
-void Transform::setLocalScale(Vector3 s) { localScale_ = s; }
+void Transform::setLocalPosition(Vector3 p) {
+    localPosition_ = p;
+    touch();
+}
+void Transform::setLocalRotation(Quaternion q) {
+    localRotation_ = q.normalized();
+    touch();
+}
+void Transform::setLocalScale(Vector3 s) {
+    localScale_ = s;
+    touch();
+}
 
 Matrix4x4 Transform::localToWorldMatrix() const {
     const Matrix4x4 local = Matrix4x4::trs(localPosition_, localRotation_, localScale_);
@@ -143,10 +155,12 @@ Vector3 Transform::lossyScale() const {
 
 void Transform::setPosition(Vector3 p) {
     localPosition_ = parent_ ? parent_->worldToLocalMatrix().multiplyPoint3x4(p) : p;
+    touch();
 }
 
 void Transform::setRotation(Quaternion q) {
     localRotation_ = (parent_ ? parent_->rotation().inverse() * q : q).normalized();
+    touch();
 }
 
 void Transform::setPositionAndRotation(Vector3 p, Quaternion q) {

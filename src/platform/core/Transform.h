@@ -5,6 +5,7 @@
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -68,6 +69,10 @@ public:
     // Used by the engine when an object is destroyed.
     void detachFromParent();
 
+    // Changes with every write of this transform's local values or parent (not of an
+    // ancestor's), so systems can find what moved without comparing poses.
+    std::uint64_t changeStamp() const { return stamp_; }
+
 private:
     friend class GameObject;
 
@@ -76,6 +81,10 @@ private:
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one;
+    std::uint64_t stamp_ = 0;
+
+    void touch() { stamp_ = ++writes; }
+    static inline std::uint64_t writes = 0;
 };
 
 } // namespace platform

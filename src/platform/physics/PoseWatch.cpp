@@ -8,7 +8,7 @@
 namespace platform::physics {
 
 PoseWatch::Key PoseWatch::keyOf(const Transform& t) {
-    return {t.parent(), t.localPosition(), t.localRotation(), t.localScale()};
+    return {t.parent(), t.changeStamp()};
 }
 
 void PoseWatch::clear() {

@@ -1,11 +1,8 @@
 #pragma once
 
-// Tells which watched transforms moved since the last look, without a hook in Transform: it keeps
-// each watched transform's local state (and that of its ancestors) and compares it, so a scan
-// costs a few loads per transform. Internal to the physics kit.
-
-#include "platform/math/Quaternion.h"
-#include "platform/math/Vector3.h"
+// Tells which watched transforms moved since the last look: it keeps each watched transform's
+// parent and change stamp (and those of its ancestors) and compares them, so a scan costs two
+// loads per transform. Internal to the physics kit.
 
 #include <cstdint>
 #include <unordered_map>
@@ -38,11 +35,9 @@ public:
 private:
     struct Key {
         const Transform* parent;
-        Vector3 position;
-        Quaternion rotation;
-        Vector3 scale;
+        std::uint64_t stamp;
     };
-    static_assert(sizeof(Key) == sizeof(void*) + 10 * sizeof(float), "keys are compared bytewise");
+    static_assert(sizeof(Key) == sizeof(void*) + sizeof(std::uint64_t), "keys are compared bytewise");
     static Key keyOf(const Transform& t);
 
     // One slot per watched transform, parents before children, kept in separate arrays so that
