@@ -14,20 +14,6 @@
 namespace platform {
 namespace {
 
-const char* kindName(AnimatorControllerParameterType t) {
-    switch (t) {
-    case AnimatorControllerParameterType::Float:
-        return "a float";
-    case AnimatorControllerParameterType::Int:
-        return "an int";
-    case AnimatorControllerParameterType::Bool:
-        return "a bool";
-    case AnimatorControllerParameterType::Trigger:
-        return "a trigger";
-    }
-    return "";
-}
-
 constexpr HumanBodyBones kGoalBones[] = {HumanBodyBones::LeftFoot, HumanBodyBones::RightFoot,
                                          HumanBodyBones::LeftHand, HumanBodyBones::RightHand};
 
@@ -113,7 +99,7 @@ int Animator::parameterIndex(std::string_view name, ParamKind kind) const {
         break;
     }
     if (!fits) {
-        warnOnce(who() + " is " + kindName(type) + ", not " + wanted);
+        warnOnce(who() + " is " + parameterKindName(type) + ", not " + wanted);
         return -1;
     }
     return i;

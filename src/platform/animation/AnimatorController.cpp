@@ -49,4 +49,14 @@ void FieldCodec<std::shared_ptr<const AnimatorController>>::read(
     out = std::move(load.controller);
 }
 
+const char* parameterKindName(AnimatorControllerParameterType t) {
+    switch (t) {
+    case AnimatorControllerParameterType::Float: return "a float";
+    case AnimatorControllerParameterType::Int: return "an int";
+    case AnimatorControllerParameterType::Bool: return "a bool";
+    case AnimatorControllerParameterType::Trigger: return "a trigger";
+    }
+    return "";
+}
+
 } // namespace platform

@@ -17,6 +17,9 @@ class AssetDatabase;
 
 enum class AnimatorControllerParameterType { Float, Int, Bool, Trigger };
 
+// "a float", "an int", "a bool", "a trigger", for messages.
+const char* parameterKindName(AnimatorControllerParameterType t);
+
 struct AnimatorControllerParameter {
     std::string name;
     AnimatorControllerParameterType type = AnimatorControllerParameterType::Float;

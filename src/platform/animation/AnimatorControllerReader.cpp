@@ -525,7 +525,7 @@ private:
             if (problem) {
                 Scope sm(*this, "mode");
                 error(std::string("mode ") + problem + ": parameter " + codec::quote(name) +
-                      " is " + typeName(type));
+                      " is " + parameterKindName(type));
                 continue;
             }
             cond.parameter = index;
@@ -533,19 +533,6 @@ private:
         }
     }
 
-    static const char* typeName(AnimatorControllerParameterType t) {
-        switch (t) {
-        case AnimatorControllerParameterType::Float:
-            return "a float";
-        case AnimatorControllerParameterType::Int:
-            return "an int";
-        case AnimatorControllerParameterType::Bool:
-            return "a bool";
-        case AnimatorControllerParameterType::Trigger:
-            return "a trigger";
-        }
-        return "";
-    }
 
     // ----- skeleton -----
 
