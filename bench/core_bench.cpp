@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -58,6 +60,27 @@ void PlainIndirectLoop(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(PlainIndirectLoop)->Arg(10000);
+
+// Both passes interleaved in one loop, so machine load hits them alike; "ratio" is the tick
+// list's time over the plain loop's (held to at most 1.5).
+void TickListOverPlainLoop(benchmark::State& state) {
+    World w(static_cast<int>(state.range(0)));
+    for (auto* s : w.subscribers) s->AddUpdate();
+    std::vector<AS::IUpdateOptimizer*> plain(w.subscribers.begin(), w.subscribers.end());
+    using Clock = std::chrono::steady_clock;
+    Clock::duration list{}, loop{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        w.gm->m_TickUpdate.invoke();
+        const auto t1 = Clock::now();
+        for (AS::IUpdateOptimizer* s : plain) s->TickUpdate();
+        const auto t2 = Clock::now();
+        list += t1 - t0;
+        loop += t2 - t1;
+    }
+    state.counters["ratio"] = static_cast<double>(list.count()) / static_cast<double>(loop.count());
+}
+BENCHMARK(TickListOverPlainLoop)->Arg(10000);
 
 // Every subscriber joins, then every one leaves, in joining order (the slow order for a list
 // that searches from the back).

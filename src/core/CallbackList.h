@@ -58,20 +58,18 @@ protected:
         // since the last one; during the pass owners are checked only once something is.
         const std::uint64_t destroyed = platform::registry::destructionCount();
         if (destroyed != sweptAt_) sweep(destroyed);
+        // Entries that left before the pass go now, so the pass itself needs no removal marks:
+        // an entry that leaves during the pass is still called in it.
+        if (live_ != targets_.size()) compact();
         struct PassScope {
             BasicCallbackList& list;
-            ~PassScope() {
-                list.inPass_ = false;
-                if (list.live_ * 2 < list.targets_.size()) list.compact();
-            }
+            ~PassScope() { list.inPass_ = false; }
         } scope{*this};
         inPass_ = true;
-        const std::uint32_t pass = ++pass_;
+        ++pass_;
         const std::size_t n = targets_.size();
         for (std::size_t i = 0; i < n; ++i) {
             // Indexing the live vectors each time: a callback may append and reallocate them.
-            const std::uint32_t removedIn = removedIn_[i];
-            if (removedIn != 0 && removedIn != pass) continue;
             if (platform::registry::destructionCount() != destroyed && !platform::registry::find(meta_[i].owner))
                 continue;
             call(*targets_[i], meta_[i].method);
