@@ -13,8 +13,6 @@ namespace platform::physics {
 namespace {
 
 constexpr btScalar friction = 0.6f;
-// Bullet keeps a margin inside boxes; it may not exceed a quarter of the thinnest side.
-constexpr btScalar boxMargin = 0.04f;
 constexpr btScalar minExtent = 1e-4f;
 
 btVector3 absScale(const Transform& t) {
