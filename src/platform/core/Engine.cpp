@@ -99,6 +99,7 @@ void Engine::step(float dt) {
         runPendingStarts();
         runFrameHook(HookFixedUpdate);
         in.runSystems(FramePhase::PhysicsStep);
+        in.runSystems(FramePhase::AfterPhysics);
         t.inFixedTimeStep = false;
         t.deltaTime = scaled;
     }
@@ -110,6 +111,7 @@ void Engine::step(float dt) {
     in.runTasks(false);
     in.runInvocations();
 
+    in.runSystems(FramePhase::Timeline);
     in.runSystems(FramePhase::Animation);
     runFrameHook(HookLateUpdate);
     in.runSystems(FramePhase::LateSystems);

@@ -23,11 +23,13 @@ class AssetDatabase;
 // Where the engine's systems (physics, animation, camera, rendering ...) hook into the frame.
 enum class FramePhase {
     Input,       // 1. devices and scenarios feed the virtual axes and buttons
-    PhysicsStep, // 2. once per fixed step, after FixedUpdate
-    Animation,   // 5. animators advance, root motion, IK
-    LateSystems, // 6. after LateUpdate: camera brain, timelines
-    Render,      // 7. before OnGUI
-    EndOfFrame,  // 8. after destroys and scene-load completion
+    PhysicsStep,  // 2. once per fixed step, after FixedUpdate: the physics step and its callbacks
+    AfterPhysics, // 2. once per fixed step, after every PhysicsStep system (camera brains)
+    Timeline,     // 5. before animation: timelines evaluate their tracks
+    Animation,    // 5. animators advance, root motion, IK
+    LateSystems,  // 6. after LateUpdate: camera brains
+    Render,       // 7. before OnGUI
+    EndOfFrame,   // 8. after destroys and scene-load completion
 };
 
 struct EngineConfig {
