@@ -74,7 +74,7 @@ std::vector<Canvas*> drawnRootCanvases() {
     auto& registry = engine().service<CanvasRegistry>().canvases;
     std::erase_if(registry, [](const Ref<Canvas>& c) { return !c; });
     const std::vector<Scene*> scenes = detail::scenesInFindOrder();
-    std::vector<std::pair<std::vector<std::size_t>, Canvas*>> roots;
+    std::vector<Canvas*> out;
     for (const Ref<Canvas>& ref : registry) {
         Canvas* c = ref.get();
         const GameObject& go = c->gameObject();
@@ -82,14 +82,17 @@ std::vector<Canvas*> drawnRootCanvases() {
         const Transform* parent = go.transform().parent();
         if (parent && rootCanvasOf(parent->gameObject())) continue;
         if (std::find(scenes.begin(), scenes.end(), go.scene()) == scenes.end()) continue;
-        roots.emplace_back(hierarchyKey(go, scenes), c);
+        out.push_back(c);
     }
-    std::sort(roots.begin(), roots.end(),
+    if (out.size() < 2) return out;
+    std::vector<std::pair<std::vector<std::size_t>, Canvas*>> keyed;
+    keyed.reserve(out.size());
+    for (Canvas* c : out)
+        keyed.emplace_back(hierarchyKey(c->gameObject(), scenes), c);
+    std::sort(keyed.begin(), keyed.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<Canvas*> out;
-    out.reserve(roots.size());
-    for (const auto& r : roots)
-        out.push_back(r.second);
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        out[i] = keyed[i].second;
     return out;
 }
 

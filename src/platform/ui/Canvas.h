@@ -39,6 +39,7 @@ class CanvasRegistry {
 public:
     explicit CanvasRegistry(Engine&) {}
     std::vector<Ref<Canvas>> canvases;
+    std::size_t lastElementCount = 0; // the last draw list's size, to reserve the next one
 };
 
 // The root canvases that are drawn (active, switched on), in hierarchy order: the scenes in load

@@ -39,6 +39,12 @@ ClickResult refuse(std::string_view what, std::string reason) {
     return {false, std::move(reason)};
 }
 
+bool isWithin(const GameObject& go, const GameObject& root) {
+    for (const Transform* t = &go.transform(); t; t = t->parent())
+        if (&t->gameObject() == &root) return true;
+    return false;
+}
+
 // Whether a touch at the centre of the object's visible rectangle lands on it (or on a child of
 // it); otherwise what stops it.
 std::string reachOf(const GameObject& go) {
@@ -54,10 +60,13 @@ std::string reachOf(const GameObject& go) {
     if (!(x0 < x1 && y0 < y1)) return "it lies off screen at " + FieldCodec<Rect>::print(r);
     const Vector2 centre{(x0 + x1) / 2, (y0 + y1) / 2};
     const GameObject* hit = raycast(drawList, centre);
-    for (const Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
-        if (&t->gameObject() == &go) return {};
-    if (!hit) return "no graphic takes touches at its centre " + toString(centre);
-    return "it is covered by " + pathOf(*hit) + " at " + toString(centre);
+    if (hit && isWithin(*hit, go)) return {};
+    // Something of its own would take the touch there: then whatever was hit lies over it.
+    const bool catches = std::any_of(drawList.begin(), drawList.end(), [&](const Element& e) {
+        return e.raycastTarget && e.rect.contains(centre) && isWithin(*e.object, go);
+    });
+    if (catches && hit) return "it is covered by " + pathOf(*hit) + " at " + toString(centre);
+    return "no graphic of it takes touches at its centre " + toString(centre);
 }
 
 // The state of the control, then (for a press by path) whether a touch at its centre reaches it.

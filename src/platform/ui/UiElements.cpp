@@ -1,5 +1,6 @@
 #include "platform/ui/UiElements.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -114,17 +115,23 @@ private:
 } // namespace
 
 std::vector<Element> elements() {
+    std::vector<Canvas*> roots = drawnRootCanvases();
+    // Walking the canvases by sorting order (hierarchy order among equals) yields the draw list
+    // in its final order.
+    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortingOrder < b->sortingOrder;
+    });
+    auto& registry = engine().service<CanvasRegistry>();
     std::vector<Element> out;
-    for (const Canvas* canvas : drawnRootCanvases()) {
+    out.reserve(registry.lastElementCount);
+    for (const Canvas* canvas : roots) {
         const GameObject& go = canvas->gameObject();
         const Transform* parent = go.transform().parent();
         const GroupState above = parent ? groupStateOf(parent->gameObject()) : GroupState{};
         Walk(out, canvas->sortingOrder)
             .visit(go, rootCanvasSpace(canvasScaleOf(*canvas)), above, true);
     }
-    std::stable_sort(out.begin(), out.end(), [](const Element& a, const Element& b) {
-        return a.sortingOrder < b.sortingOrder;
-    });
+    registry.lastElementCount = out.size();
     return out;
 }
 
