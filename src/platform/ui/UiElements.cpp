@@ -27,10 +27,17 @@ struct Parts {
     GroupState groups;
 };
 
-template <class T> bool take(const T*& slot, Component& c) {
-    if (slot) return false;
-    slot = componentAs<T>(c);
-    return slot != nullptr;
+// Keeps the first component of kind T in slot; true when c is one. keepExact only recognises the
+// exact registered type (a pointer comparison), keep any T.
+template <class T> bool keepExact(const TypeInfo* type, const T*& slot, Component& c) {
+    if (type != typeInfoSlot<T>) return false;
+    if (!slot) slot = static_cast<const T*>(&c);
+    return true;
+}
+template <class T> bool keep(const T*& slot, Component& c) {
+    const T* t = componentAs<T>(c);
+    if (t && !slot) slot = t;
+    return t != nullptr;
 }
 
 void addGroup(Parts& p, const CanvasGroup& g) {
@@ -48,31 +55,18 @@ Parts partsOf(const GameObject& go) {
         // types, types without registration) goes through the general lookup.
         if (const TypeInfo* t = c.type()) {
             if (t == typeInfoSlot<Transform>) return;
-            if (t == typeInfoSlot<RectTransform>) {
-                if (!p.rect) p.rect = static_cast<const RectTransform*>(&c);
+            if (keepExact(t, p.rect, c) || keepExact(t, p.image, c) || keepExact(t, p.text, c) ||
+                keepExact(t, p.canvas, c))
                 return;
-            }
-            if (t == typeInfoSlot<Image>) {
-                if (!p.image) p.image = static_cast<const Image*>(&c);
-                return;
-            }
-            if (t == typeInfoSlot<Text>) {
-                if (!p.text) p.text = static_cast<const Text*>(&c);
-                return;
-            }
             if (t == typeInfoSlot<Button>) {
                 p.control = true;
                 return;
             }
             if (t == typeInfoSlot<CanvasGroup>)
                 return addGroup(p, static_cast<const CanvasGroup&>(c));
-            if (t == typeInfoSlot<Canvas>) {
-                if (!p.canvas) p.canvas = static_cast<const Canvas*>(&c);
-                return;
-            }
         }
         if (const auto* g = componentAs<CanvasGroup>(c)) return addGroup(p, *g);
-        if (take(p.rect, c) || take(p.image, c) || take(p.text, c) || take(p.canvas, c)) return;
+        if (keep(p.rect, c) || keep(p.image, c) || keep(p.text, c) || keep(p.canvas, c)) return;
         p.control = p.control || componentAs<Selectable>(c) != nullptr;
     });
     return p;
