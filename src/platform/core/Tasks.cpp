@@ -50,6 +50,12 @@ Coroutine In::startTask(Component& owner, Task task) {
                  owner.gameObject().name() + "' is inactive!");
         return {};
     }
+    // Started from OnDisable or OnDestroy of a destroy, it would run to its first wait and vanish.
+    if (ComponentAccess::destroying(owner) || owner.gameObject().destroying()) {
+        logError("Coroutine couldn't be started because the game object '" +
+                 owner.gameObject().name() + "' is being destroyed!");
+        return {};
+    }
     auto state = std::make_unique<TaskState>();
     state->id = nextTaskId++;
     state->owner = Ref<Component>(&owner);

@@ -159,17 +159,24 @@ struct WatchesItsOwnDisable : Component {
 struct SwitchOffCase {
     const char* name;
     int switchedLevel; // 0: the object itself, 1: its parent, 2: its grandparent
+    bool destroy;      // destroyed instead of switched off
     const char* seen;
+    const char* error;
 };
 void PrintTo(const SwitchOffCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+constexpr const char* kInactive =
+    "Coroutine couldn't be started because the game object 'watcher' is inactive!";
+constexpr const char* kDestroyed =
+    "Coroutine couldn't be started because the game object 'watcher' is being destroyed!";
+
 } // namespace
 
 class SwitchOff : public Lifecycle, public ::testing::WithParamInterface<SwitchOffCase> {};
 
-TEST_P(SwitchOff, OnDisableReadsInactiveAndItsTasksAreRefused) {
+TEST_P(SwitchOff, OnDisableSeesTheObjectAsItIsAndItsTasksAreRefused) {
     const SwitchOffCase& c = GetParam();
     GameObject& grandparent = engine->createGameObject("grandparent");
     GameObject& parent = engine->createGameObject("parent");
@@ -180,20 +187,28 @@ TEST_P(SwitchOff, OnDisableReadsInactiveAndItsTasksAreRefused) {
     frames(1);
 
     GameObject* levels[] = {&watcher, &parent, &grandparent};
-    levels[c.switchedLevel]->SetActive(false);
+    if (c.destroy)
+        DestroyImmediate(levels[c.switchedLevel]);
+    else
+        levels[c.switchedLevel]->SetActive(false);
     EXPECT_EQ(joined(trace()), c.seen);
-    EXPECT_TRUE(log.contains(
-        LogLevel::Error,
-        "Coroutine couldn't be started because the game object 'watcher' is inactive!"))
-        << "the same error as on an object that is already off";
+    EXPECT_TRUE(log.contains(LogLevel::Error, c.error));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SwitchOff,
     ::testing::Values(
-        SwitchOffCase{"Itself", 0, "activeSelf=false activeInHierarchy=false task refused"},
-        SwitchOffCase{"ItsParent", 1, "activeSelf=true activeInHierarchy=false task refused"},
-        SwitchOffCase{"ItsGrandparent", 2, "activeSelf=true activeInHierarchy=false task refused"}),
+        SwitchOffCase{"Itself", 0, false, "activeSelf=false activeInHierarchy=false task refused",
+                      kInactive},
+        SwitchOffCase{"ItsParent", 1, false, "activeSelf=true activeInHierarchy=false task refused",
+                      kInactive},
+        SwitchOffCase{"ItsGrandparent", 2, false,
+                      "activeSelf=true activeInHierarchy=false task refused", kInactive},
+        // A destroyed object is not switched off: it reads active while it leaves the frame.
+        SwitchOffCase{"ItselfDestroyed", 0, true,
+                      "activeSelf=true activeInHierarchy=true task refused", kDestroyed},
+        SwitchOffCase{"ItsParentDestroyed", 1, true,
+                      "activeSelf=true activeInHierarchy=true task refused", kDestroyed}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ----- time scale -----
