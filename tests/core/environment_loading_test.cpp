@@ -1,5 +1,6 @@
 #include "app/Registration.h"
 #include "core/EnvironmentSceneLoadManager.h"
+#include "core/GameConstants.h"
 #include "core/GameManager.h"
 #include "frontend/level_selection_script.h"
 #include "platform/core/Find.h"
@@ -42,7 +43,7 @@ protected:
         std::ofstream(assets.path() / "build.json") << R"({ "scenes": ["Level", "Controller"] })";
         std::ofstream(assets.path() / "scenes" / "Level.scene.json") << kLevel;
         writeController({kGameManager, kActivityManager});
-        level_selection_script::level = 0;
+        game::resetGameStatics();
         EngineFixture::SetUp();
     }
     std::filesystem::path assetsDir() const override { return assets.path(); }
