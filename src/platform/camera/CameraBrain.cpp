@@ -52,7 +52,7 @@ void CameraBrain::update(float dt, Cameras which) {
 
     updateCameras(dt, which);
     blend_.advance(dt);
-    write(blend_.evaluate());
+    write(rig, blend_.evaluate());
 
     if (switched) {
         // A copy: listeners may add or remove listeners.
@@ -77,8 +77,8 @@ void CameraBrain::switchTo(VirtualCameraBase* incoming) {
         blend_.cut(incoming);
 }
 
-void CameraBrain::write(const CameraState& state) {
-    const Vector3 shake = engine().service<CameraRig>().impulseOffset(engine().time().time);
+void CameraBrain::write(CameraRig& rig, const CameraState& state) {
+    const Vector3 shake = rig.impulseOffset(engine().time().time);
     transform().setPositionAndRotation(state.position + shake, state.rotation);
     if (Camera* camera = getComponent<Camera>()) {
         camera->fieldOfView = state.lens.FieldOfView;

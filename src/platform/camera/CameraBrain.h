@@ -15,6 +15,8 @@
 
 namespace platform {
 
+class CameraRig;
+
 // When a brain updates its cameras and its output. The numbers are part of scene data and of
 // the game's calls, so they never change.
 enum class UpdateMethod {
@@ -72,7 +74,7 @@ private:
     void update(float dt, Cameras which);
     void updateCameras(float dt, Cameras which);
     void switchTo(VirtualCameraBase* incoming);
-    void write(const CameraState& state);
+    void write(CameraRig& rig, const CameraState& state);
 
     Ref<VirtualCameraBase> live_; // empty with no candidate
     bool showing_ = false;        // the last update showed a camera

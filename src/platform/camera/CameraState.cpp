@@ -10,44 +10,30 @@ namespace {
 constexpr float kSameTargetDistance = 1e-3f; // metres: look-at points closer are one subject
 constexpr float kDegenerate = 1e-8f;         // squared length below which a direction is unknown
 
-// An offset from a pivot as distance, heading (degrees about +y, 0 along +z) and elevation.
-struct Spherical {
-    float distance = 0;
-    float heading = 0;
-    float elevation = 0;
-    bool hasHeading = false; // false straight above or below the pivot, or at it
-};
-
-Spherical toSpherical(Vector3 offset) {
-    Spherical s;
-    s.distance = offset.magnitude();
-    const float flat = offset.x * offset.x + offset.z * offset.z;
-    if (s.distance * s.distance > kDegenerate)
-        s.elevation = std::asin(Mathf::clamp(offset.y / s.distance, -1.f, 1.f)) * Mathf::Rad2Deg;
-    if (flat > kDegenerate) {
-        s.heading = std::atan2(offset.x, offset.z) * Mathf::Rad2Deg;
-        s.hasHeading = true;
+// The offset from the pivot, with its distance, heading (about +y, the shorter way round) and
+// elevation blended linearly. Straight above or below the pivot the other side's heading holds.
+Vector3 orbitBlend(Vector3 a, Vector3 b, float w) {
+    const float flatA = std::sqrt(a.x * a.x + a.z * a.z);
+    const float flatB = std::sqrt(b.x * b.x + b.z * b.z);
+    const float distance = Mathf::lerp(a.magnitude(), b.magnitude(), w);
+    const float elevation =
+        Mathf::lerp(std::atan2(a.y, flatA), std::atan2(b.y, flatB), w); // radians
+    // The heading as a unit direction in the ground plane, turned from a's towards b's.
+    float dx = 0, dz = 1;
+    if (flatA * flatA > kDegenerate && flatB * flatB > kDegenerate) {
+        const float ax = a.x / flatA, az = a.z / flatA;
+        const float turn = w * std::atan2(az * b.x - ax * b.z, ax * b.x + az * b.z);
+        const float c = std::cos(turn), s = std::sin(turn);
+        dx = ax * c + az * s;
+        dz = az * c - ax * s;
+    } else if (flatA * flatA > kDegenerate || flatB * flatB > kDegenerate) {
+        const Vector3 v = flatA * flatA > kDegenerate ? a : b;
+        const float flat = flatA * flatA > kDegenerate ? flatA : flatB;
+        dx = v.x / flat;
+        dz = v.z / flat;
     }
-    return s;
-}
-
-Vector3 fromSpherical(const Spherical& s) {
-    const float h = s.heading * Mathf::Deg2Rad;
-    const float e = s.elevation * Mathf::Deg2Rad;
-    return Vector3(std::sin(h) * std::cos(e), std::sin(e), std::cos(h) * std::cos(e)) * s.distance;
-}
-
-Vector3 orbitBlend(const CameraState& from, const CameraState& to, float w, Vector3 pivot) {
-    const Spherical a = toSpherical(from.position - from.lookAt);
-    const Spherical b = toSpherical(to.position - to.lookAt);
-    Spherical s;
-    s.distance = Mathf::lerp(a.distance, b.distance, w);
-    s.elevation = Mathf::lerp(a.elevation, b.elevation, w);
-    if (a.hasHeading && b.hasHeading)
-        s.heading = a.heading + Mathf::deltaAngle(a.heading, b.heading) * w;
-    else
-        s.heading = a.hasHeading ? a.heading : b.heading;
-    return pivot + fromSpherical(s);
+    const float ground = std::cos(elevation) * distance;
+    return {dx * ground, std::sin(elevation) * distance, dz * ground};
 }
 
 } // namespace
@@ -63,7 +49,7 @@ CameraState blendStates(const CameraState& from, const CameraState& to, float w)
         (from.lookAt - to.lookAt).sqrMagnitude() <= kSameTargetDistance * kSameTargetDistance;
     if (shared) {
         const Vector3 pivot = Vector3::lerp(from.lookAt, to.lookAt, w);
-        s.position = orbitBlend(from, to, w, pivot);
+        s.position = pivot + orbitBlend(from.position - from.lookAt, to.position - to.lookAt, w);
         const Vector3 view = pivot - s.position;
         s.rotation = view.sqrMagnitude() > kDegenerate
                          ? Quaternion::lookRotation(view)

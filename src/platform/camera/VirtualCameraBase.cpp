@@ -13,11 +13,13 @@ constexpr float kDegenerate = 1e-8f; // squared length below which there is no d
 } // namespace
 
 void VirtualCameraBase::updateCamera(float dt) {
-    state_ = computeState(dt, previousValid_);
     const Transform* target = m_LookAt.get();
+    hasLookAtPoint_ = target != nullptr;
+    lookAtPoint_ = target ? target->position() : Vector3::zero;
+    state_ = computeState(dt, previousValid_);
     state_.hasLookAt =
-        target && (target->position() - state_.position).sqrMagnitude() > kDegenerate;
-    state_.lookAt = state_.hasLookAt ? target->position() : Vector3::zero;
+        hasLookAtPoint_ && (lookAtPoint_ - state_.position).sqrMagnitude() > kDegenerate;
+    state_.lookAt = state_.hasLookAt ? lookAtPoint_ : Vector3::zero;
     transform().setPositionAndRotation(state_.position, state_.rotation);
     previousValid_ = true;
 }
@@ -50,9 +52,8 @@ void VirtualCameraBase::OnDisable() {
 }
 
 Quaternion VirtualCameraBase::aimFrom(Vector3 position, Quaternion otherwise) const {
-    const Transform* target = m_LookAt.get();
-    if (!target) return otherwise;
-    const Vector3 direction = target->position() - position;
+    if (!hasLookAtPoint_) return otherwise;
+    const Vector3 direction = lookAtPoint_ - position;
     return direction.sqrMagnitude() > kDegenerate ? Quaternion::lookRotation(direction) : otherwise;
 }
 

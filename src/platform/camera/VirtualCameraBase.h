@@ -39,11 +39,14 @@ protected:
     // The new state from the transform's current pose; `damp` is false when there is no
     // previous state to move on from. The base fills in the look-at point.
     virtual CameraState computeState(float dt, bool damp) = 0;
-    // Facing the look-at target from `position`, else `otherwise`.
+    // Facing the look-at target (where it is as this update began) from `position`, else
+    // `otherwise`.
     Quaternion aimFrom(Vector3 position, Quaternion otherwise) const;
 
 private:
     CameraState state_;
+    Vector3 lookAtPoint_; // the look-at target's position, read once per update
+    bool hasLookAtPoint_ = false;
     bool previousValid_ = false;
     const Transform* watched_ = nullptr; // identity only, never dereferenced
     Vector3 watchedAt_;
