@@ -40,16 +40,14 @@ private:
     bool warned_ = false;
 };
 
-// `requested` names the scene when the load could not even start (it then has no name of its own).
-std::string waitingForGameManager(const platform::SceneOperation* load,
-                                  const std::string& requested) {
+// `scene` is the name the load was asked for: a load that could not start has no name of its own.
+std::string waitingForGameManager(const platform::SceneOperation* load, const std::string& scene) {
     const std::string what = "a game manager (AS.GameManager) in the loaded scenes";
     if (!load) return what;
-    const std::string scene =
-        "\"" + (load->sceneName().empty() ? requested : load->sceneName()) + "\"";
-    return what + (load->failed() ? ": the load of the scene " + scene +
+    const std::string quoted = "\"" + scene + "\"";
+    return what + (load->failed() ? ": the load of the scene " + quoted +
                                         " failed (is it in the build list, assets/build.json?)"
-                                  : ": the scene " + scene + " was loaded without one");
+                                  : ": the scene " + quoted + " was loaded without one");
 }
 } // namespace
 
@@ -71,14 +69,15 @@ void EnvironmentSceneLoadManager::LoadScene(const std::string& str) {
 platform::Task EnvironmentSceneLoadManager::loading(std::string str) {
     platform::Time::setTimeScale(1);
     operation = platform::engine().scenes().loadSceneAsync(str, platform::LoadSceneMode::Additive);
+    m_OperationScene = str;
     SlowWait slow;
     // The field is read each frame: a later LoadScene makes this task wait for the newer load.
     while (operation && !operation->isDone()) {
-        if (slow.due()) SlowWait::warn("the scene \"" + operation->sceneName() + "\" to load");
+        if (slow.due()) SlowWait::warn("the scene \"" + m_OperationScene + "\" to load");
         co_await platform::NextFrame{};
     }
     while (!GameManager::Instance()) {
-        if (slow.due()) SlowWait::warn(waitingForGameManager(operation.get(), str));
+        if (slow.due()) SlowWait::warn(waitingForGameManager(operation.get(), m_OperationScene));
         co_await platform::NextFrame{};
     }
     if (ActivityManager* activities = ActivityManager::Instance()) activities->NextActivity();
