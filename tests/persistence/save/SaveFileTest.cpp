@@ -208,6 +208,31 @@ TEST(SaveFile, AReadThatWorksWhenTriedAgainLoadsTheFile) {
     EXPECT_EQ(start.data->m_PlayerData->PlayerCoins, 2500);
 }
 
+// The file was there when checked: missing at the read, it is tried again, and a file still gone
+// is an access problem, not a first start.
+TEST(SaveFile, AFileGoneBetweenTheCheckAndTheReadIsTriedAgain) {
+    qmtest::TempDir dir;
+    const std::string folder = dir.path().string();
+    int pauses = 0;
+    const SaveLoadData::LoadResult gone = save::loadRetrying(folder, true, {3, [&] { ++pauses; }});
+    EXPECT_EQ(gone.status, LoadStatus::Inaccessible);
+    EXPECT_EQ(pauses, 2);
+    EXPECT_NE(gone.error.find("was there a moment ago and cannot be found now (tried 3 times)"),
+              std::string::npos)
+        << gone.error;
+    EXPECT_TRUE(namesIn(folder).empty()) << "nothing written";
+
+    const SaveLoadData::LoadResult back =
+        save::loadRetrying(folder, true, {3, [&] {
+                                              writeText(SaveLoadData::SaveFilePath(folder),
+                                                        savetest::fixture("progress.dat"));
+                                          }});
+    ASSERT_EQ(back.status, LoadStatus::Loaded) << back.error;
+    EXPECT_EQ(back.data->m_PlayerData->PlayerCoins, 2500);
+    EXPECT_EQ(save::loadRetrying(folder + "/none", false).status, LoadStatus::NoFile)
+        << "without the check, a missing file is no file, at once";
+}
+
 TEST(SaveFile, BytesAfterTheStreamAreReportedAndTheFileIsKept) {
     qmtest::TempDir dir;
     const std::string folder = dir.path().string();
