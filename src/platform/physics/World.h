@@ -100,6 +100,7 @@ private:
     void refreshLayers();
     btTransform frameOf(const ColliderSlot& slot) const;
     void applyBodySettings(BodySlot& body);
+    void sweepFastBodies();
     void writeBack(BodySlot& body);
     // Body frame from the transform's pose and back (they differ by the centre of mass).
     btTransform bodyFrame(const BodySlot& body, const btTransform& pose) const;

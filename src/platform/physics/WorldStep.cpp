@@ -13,6 +13,9 @@ const WorldObject& recordOf(const btCollisionObject* object) {
     return *static_cast<const WorldObject*>(object->getUserPointer());
 }
 
+// Where a swept body is stopped short of what it would hit; below Bullet's contact distance.
+constexpr btScalar kSweepGap = 0.005f; // metres
+
 } // namespace
 
 btTransform World::bodyFrame(const BodySlot& body, const btTransform& pose) const {
@@ -74,12 +77,65 @@ void World::step(float dt) {
     }
 
     world_.stepSimulation(dt, 0, dt);
+    sweepFastBodies();
 
     for (BodySlot* slot : writeOrder_)
         if (slot->body) writeBack(*slot);
 
     touchingPairs(touching_);
     triggers_.update(touching_);
+}
+
+// Bullet sweeps only bodies of one convex shape, and a body here is a compound: the world does
+// it. A continuous body that moved more than its inner radius in the step is swept as a sphere of
+// that radius from where it started; at the first solid surface in the way it is put back to
+// where the sphere touches, keeping its velocity, and the next step's contact stops it.
+void World::sweepFastBodies() {
+    struct Sweep : btCollisionWorld::ClosestConvexResultCallback {
+        Sweep(const World& w, const WorldObject& self, const btVector3& from, const btVector3& to)
+            : ClosestConvexResultCallback(from, to), world(w), me(self), motion(to - from) {}
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            const WorldObject& other = recordOf(object);
+            return object->hasContactResponse() && !other.trigger && world.mayMeet(me, other);
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool inWorld) override {
+            const btVector3 normal =
+                inWorld ? r.m_hitNormalLocal
+                        : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            if (normal.dot(motion) > 0) return m_closestHitFraction; // moving away from it
+            return ClosestConvexResultCallback::addSingleResult(r, inWorld);
+        }
+        const World& world;
+        const WorldObject& me;
+        btVector3 motion;
+    };
+    for (const auto& owned : bodies_) {
+        BodySlot& slot = *owned;
+        const Rigidbody& rb = *slot.rigidbody;
+        if (!slot.body || rb.isKinematic_ || !slot.awake ||
+            rb.collisionDetectionMode_ == CollisionDetectionMode::Discrete || slot.innerRadius <= 0)
+            continue;
+        btRigidBody& body = *slot.body;
+        const btVector3 from = slot.before.getOrigin();
+        const btVector3 to = body.getWorldTransform().getOrigin();
+        if ((to - from).length2() <= slot.innerRadius * slot.innerRadius) continue;
+        const btSphereShape sphere(slot.innerRadius);
+        Sweep sweep(*this, slot.record, from, to);
+        world_.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                               btTransform(btQuaternion::getIdentity(), to), sweep);
+        if (!sweep.hasHit()) continue;
+        // A little short of touching: the next step's contacts see the surface ahead, and a
+        // sweep that starts clear of it still finds it.
+        const btScalar length = (to - from).length();
+        const btScalar gap = std::min(slot.innerRadius * btScalar(0.25), kSweepGap);
+        const btScalar fraction = std::max(btScalar(0), sweep.m_closestHitFraction - gap / length);
+        btTransform clamped = body.getWorldTransform();
+        clamped.setOrigin(from.lerp(to, fraction));
+        body.setWorldTransform(clamped);
+        body.setInterpolationWorldTransform(clamped);
+        world_.updateSingleAabb(&body);
+    }
 }
 
 void World::writeBack(BodySlot& slot) {

@@ -340,11 +340,6 @@ void World::applyBodySettings(BodySlot& slot) {
         btVector3(free(C::FreezePositionX), free(C::FreezePositionY), free(C::FreezePositionZ)));
     body.setAngularFactor(
         btVector3(free(C::FreezeRotationX), free(C::FreezeRotationY), free(C::FreezeRotationZ)));
-    // Continuous: a body moving more than its inner radius in a step is swept as a sphere of that
-    // radius from its centre of mass and stopped where it would first touch.
-    const bool continuous = rb.collisionDetectionMode_ != CollisionDetectionMode::Discrete;
-    body.setCcdMotionThreshold(continuous ? slot.innerRadius : 0);
-    body.setCcdSweptSphereRadius(continuous ? slot.innerRadius : 0);
     body.activate(true);
 }
 
