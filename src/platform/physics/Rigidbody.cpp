@@ -116,6 +116,7 @@ void Rigidbody::setAngularVelocity(Vector3 velocity) {
 
 void Rigidbody::addForce(Vector3 force, ForceMode mode) {
     if (!slot_ || isKinematic_) return;
+    wakeUp();
     switch (mode) {
     case ForceMode::Force:
         pending_.force += force;
@@ -134,6 +135,7 @@ void Rigidbody::addForce(Vector3 force, ForceMode mode) {
 
 void Rigidbody::addTorque(Vector3 torque, ForceMode mode) {
     if (!slot_ || isKinematic_) return;
+    wakeUp();
     switch (mode) {
     case ForceMode::Force:
         pending_.torque += torque;
@@ -151,10 +153,14 @@ void Rigidbody::addTorque(Vector3 torque, ForceMode mode) {
 }
 
 void Rigidbody::movePosition(Vector3 position) {
-    if (slot_) pending_.position = position;
+    if (!slot_) return;
+    pending_.position = position;
+    wakeUp();
 }
 void Rigidbody::moveRotation(Quaternion rotation) {
-    if (slot_) pending_.rotation = rotation;
+    if (!slot_) return;
+    pending_.rotation = rotation;
+    wakeUp();
 }
 
 Vector3 Rigidbody::position() const {

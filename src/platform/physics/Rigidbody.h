@@ -41,7 +41,12 @@ constexpr auto describe(RigidbodyInterpolation) {
 
 // Whether a fast body is swept against what it could pass through in a step. Every mode but
 // Discrete sweeps (the engine's three continuous names are kept for scene data).
-enum class CollisionDetectionMode { Discrete, Continuous, ContinuousDynamic, ContinuousSpeculative };
+enum class CollisionDetectionMode {
+    Discrete,
+    Continuous,
+    ContinuousDynamic,
+    ContinuousSpeculative
+};
 
 constexpr auto describe(CollisionDetectionMode) {
     using M = CollisionDetectionMode;

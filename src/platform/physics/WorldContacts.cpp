@@ -48,9 +48,8 @@ bool onContact(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, i
     const float fa = std::max(0.f, sliding ? ma.dynamicFriction : ma.staticFriction);
     const float fb = std::max(0.f, sliding ? mb.dynamicFriction : mb.staticFriction);
     point.m_combinedFriction = combine(fa, ma.frictionCombine, fb, mb.frictionCombine);
-    point.m_combinedRestitution =
-        std::clamp(combine(ma.bounciness, ma.bounceCombine, mb.bounciness, mb.bounceCombine), 0.f,
-                   1.f);
+    point.m_combinedRestitution = std::clamp(
+        combine(ma.bounciness, ma.bounceCombine, mb.bounciness, mb.bounceCombine), 0.f, 1.f);
     return true;
 }
 

@@ -221,8 +221,9 @@ RaycastHit toHit(const Ray& ray, const PartHit& h) {
     return hit;
 }
 
-// Both broadphase trees, nearest nodes first (boxes grown by the swept sphere's radius); a node that starts beyond the nearest hit so far is
-// not opened, so a long ray costs little more than a short one.
+// Both broadphase trees, nearest nodes first (boxes grown by the swept sphere's radius); a node
+// that starts beyond the nearest hit so far is not opened, so a long ray costs little more than a
+// short one.
 using RayStack = std::vector<std::pair<const btDbvtNode*, btScalar>>;
 
 void walkRay(const btDbvtBroadphase& broadphase, RayStack& stack, const Ray& ray, RayWalk& walk) {

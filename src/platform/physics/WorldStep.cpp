@@ -101,8 +101,9 @@ void World::sweepFastBodies() {
         }
         btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool inWorld) override {
             const btVector3 normal =
-                inWorld ? r.m_hitNormalLocal
-                        : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+                inWorld
+                    ? r.m_hitNormalLocal
+                    : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
             if (normal.dot(motion) > 0) return m_closestHitFraction; // moving away from it
             return ClosestConvexResultCallback::addSingleResult(r, inWorld);
         }

@@ -133,8 +133,8 @@ RenderPose World::renderPose(const Transform& t) const {
     if ((actual.getOrigin() - to.getOrigin()).length2() > kWrittenSince * kWrittenSince)
         return world;
     const float fixed = engine_.time().fixedDeltaTime;
-    const auto alpha = static_cast<btScalar>(fixed > 0 ? std::clamp(sinceStep_ / fixed, 0.0, 1.0)
-                                                       : 1.0);
+    const auto alpha =
+        static_cast<btScalar>(fixed > 0 ? std::clamp(sinceStep_ / fixed, 0.0, 1.0) : 1.0);
     btTransform drawn;
     if (rb->interpolation_ == RigidbodyInterpolation::Interpolate) {
         drawn.setOrigin(from.getOrigin().lerp(to.getOrigin(), alpha));

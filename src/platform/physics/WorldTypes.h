@@ -81,9 +81,9 @@ struct BodySlot {
     // The centre of mass in the transform's frame: Bullet's body frame is the transform's pose
     // moved by it, and the compound's children sit around it.
     btVector3 centre{0, 0, 0};
-    btScalar innerRadius = 0; // what continuous collision sweeps
+    btScalar innerRadius = 0;                        // what continuous collision sweeps
     btTransform before = btTransform::getIdentity(); // body frame at the start of the step
-    bool awake = true;                                // awake at the start of the step
+    bool awake = true;                               // awake at the start of the step
     // The transform's pose before and after the last step, for the drawn pose.
     btTransform drawFrom = btTransform::getIdentity();
     btTransform drawTo = btTransform::getIdentity();

@@ -65,9 +65,9 @@ TEST_F(MovingParts, TriggersAndConcaveMeshesOnTheBodysObjectMoveWithIt) {
                              QueryTriggerInteraction::Collide);
         ASSERT_TRUE(there) << "the part is hit where the body is";
         EXPECT_EQ(there->collider->gameObject().name(), "Mover");
-        const auto left = Physics::raycastAll({0, 3, 0}, Vector3::down, 10,
-                                              Physics::DefaultRaycastLayers,
-                                              QueryTriggerInteraction::Collide);
+        const auto left =
+            Physics::raycastAll({0, 3, 0}, Vector3::down, 10, Physics::DefaultRaycastLayers,
+                                QueryTriggerInteraction::Collide);
         ASSERT_EQ(left.size(), 1u) << "nothing of it stays behind";
         EXPECT_EQ(left[0].collider->gameObject().name(), "Start");
         if (c.trigger) {
