@@ -11,6 +11,7 @@
 #include "core/GameManager.h"
 #include "core/MissionTypes.h"
 #include "frontend/FrontEndTypes.h"
+#include "navigation/NavigationTypes.h"
 #include "persistence/DataManager.h"
 #include "platform/animation/AnimationTypes.h"
 #include "platform/audio/AudioTypes.h"
@@ -18,6 +19,7 @@
 #include "platform/core/CoreTypes.h"
 #include "platform/ik/FootGrounder.h"
 #include "platform/input/InputTypes.h"
+#include "platform/navigation/NavigationTypes.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/rendering/RenderingTypes.h"
 #include "platform/ui/UiTypes.h"
@@ -35,6 +37,7 @@ void registerAllTypes() {
     platform::registerAnimationTypes();
     platform::registerPhysicsTypes();
     platform::registerIkTypes();
+    platform::registerNavigationTypes();
 
     AS::registerGameManagerTypes();
     AS::registerMotorTypes();
@@ -47,6 +50,7 @@ void registerAllTypes() {
     AS::registerMissionTypes();
     registerFrontEndTypes();
     registerDataManagerTypes();
+    registerNavigationGameTypes();
     registerDemoTypes();
 }
 
