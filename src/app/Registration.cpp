@@ -16,10 +16,12 @@
 #include "platform/audio/AudioTypes.h"
 #include "platform/camera/CameraTypes.h"
 #include "platform/core/CoreTypes.h"
-#include "platform/ik/FootGrounder.h"
+#include "platform/ik/IkTypes.h"
 #include "platform/input/InputTypes.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/rendering/RenderingTypes.h"
+#include "platform/timeline/PlayableDirector.h"
+#include "platform/tween/Tween.h"
 #include "platform/ui/UiTypes.h"
 
 namespace app {
@@ -35,6 +37,8 @@ void registerAllTypes() {
     platform::registerAnimationTypes();
     platform::registerPhysicsTypes();
     platform::registerIkTypes();
+    platform::registerTweenTypes();
+    platform::registerTimelineTypes();
 
     AS::registerGameManagerTypes();
     AS::registerMotorTypes();

@@ -13,6 +13,4 @@ public:
     void setWeight(float w);
 };
 
-void registerIkTypes();
-
 } // namespace platform
