@@ -11,6 +11,7 @@
 #include "core/GameManager.h"
 #include "core/MissionTypes.h"
 #include "frontend/FrontEndTypes.h"
+#include "interaction/InteractionTypes.h"
 #include "persistence/DataManager.h"
 #include "platform/animation/AnimationTypes.h"
 #include "platform/audio/AudioTypes.h"
@@ -49,6 +50,7 @@ void registerAllTypes() {
     AS::registerFadingTypes();
     AS::registerEnvironmentSceneLoadManagerTypes();
     AS::registerMissionTypes();
+    AS::registerInteractionTypes();
     registerFrontEndTypes();
     registerDataManagerTypes();
     registerDemoTypes();
