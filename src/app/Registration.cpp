@@ -1,6 +1,7 @@
 #include "app/Registration.h"
 
 #include "app/DemoSpinner.h"
+#include "camera/CameraFocus.h"
 #include "camera/CameraManager.h"
 #include "character/AnimatorBoolBehaviours.h"
 #include "character/ControllerInputManager.h"
@@ -12,6 +13,7 @@
 #include "core/MissionTypes.h"
 #include "frontend/FrontEndTypes.h"
 #include "interaction/InteractionTypes.h"
+#include "narrative/DialogueManager.h"
 #include "persistence/DataManager.h"
 #include "platform/animation/AnimationTypes.h"
 #include "platform/audio/AudioTypes.h"
@@ -51,6 +53,8 @@ void registerAllTypes() {
     AS::registerEnvironmentSceneLoadManagerTypes();
     AS::registerMissionTypes();
     AS::registerInteractionTypes();
+    AS::registerNarrativeTypes();
+    AS::registerCameraFocusTypes();
     registerFrontEndTypes();
     registerDataManagerTypes();
     registerDemoTypes();
