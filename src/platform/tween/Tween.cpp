@@ -14,10 +14,15 @@ void TweenAnimation::Start() {
 void TweenAnimation::DORestart() {
     elapsed_ = 0;
     playing_ = true;
-    if (animationType == TweenType::Fade)
-        if (CanvasGroup* group = target ? target.get() : getComponent<CanvasGroup>())
+    if (animationType == TweenType::Fade) {
+        if (CanvasGroup* group = target ? target.get() : getComponent<CanvasGroup>()) {
+            if (fromCurrent) fromAlpha = group->alpha();
             // A group on its way to being seen takes touches again.
             if (toAlpha > 0) group->blocksRaycasts = true;
+        }
+    } else if (fromCurrent) {
+        from = animationType == TweenType::Scale ? transform().localScale() : transform().localPosition();
+    }
     apply(0);
     if (duration <= 0 && delay <= 0) DOComplete();
 }
@@ -95,6 +100,7 @@ void registerTweenTypes() {
         .field("toAlpha", &TweenAnimation::toAlpha)
         .field("target", &TweenAnimation::target)
         .field("autoPlay", &TweenAnimation::autoPlay)
+        .field("fromCurrent", &TweenAnimation::fromCurrent)
         .property("isPlaying", [](const TweenAnimation& t) { return t.isPlaying(); })
         .method("DORestart", &TweenAnimation::DORestart)
         .method("DOComplete", &TweenAnimation::DOComplete)

@@ -40,6 +40,9 @@ public:
     // Fade: the group faded; empty means the canvas group on this object.
     Ref<CanvasGroup> target;
     bool autoPlay = false; // restart when the object is first activated
+    // Start from the value the object has when restarted instead of `from` / `fromAlpha`, so a
+    // close tween restarted on a closed panel does not flash it open first.
+    bool fromCurrent = false;
 
     // Jumps to the start value and plays from there (also when already playing).
     void DORestart();
