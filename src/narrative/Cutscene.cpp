@@ -132,7 +132,10 @@ void TimelineHandler::IsTimeLine(bool timeline) {
     if (!isInit) Init();
     if (platform::Animator* a = m_Animator.get())
         a->runtimeAnimatorController = timeline ? nullptr : AnimatorController;
-    m_Grounder = gameObject().getComponentInChildren<platform::FootGrounder>(true);
+    // The model (with its grounder) is detached while the timeline has it: the grounder found
+    // before stays, so that it is switched on again at the end.
+    if (auto* found = gameObject().getComponentInChildren<platform::FootGrounder>(true))
+        m_Grounder = found;
     if (platform::FootGrounder* g = m_Grounder.get()) g->setEnabled(!timeline);
     platform::Animator* model = m_Character.get();
     if (!model) return;

@@ -3,6 +3,7 @@
 // Game-component tests from scene text: a small scene is written, loaded and run, and its
 // components are looked up by object path. Shared by the interaction, narrative and camera tests.
 
+#include "character/ControllerInputManager.h"
 #include "core/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"

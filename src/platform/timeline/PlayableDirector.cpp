@@ -142,14 +142,21 @@ void PlayableDirector::evaluateAt(double t, double previous) {
     if (!playableAsset) return;
     if (tracks_.size() != playableAsset->tracks.size())
         tracks_.assign(playableAsset->tracks.size(), TrackState{});
-    // A track may switch this director's own object off (and so stop it) or destroy it.
+    // Activation tracks go last: one may switch this director's own object off (and so stop
+    // it), and everything else of this time, markers included, still happens first.
     Ref<PlayableDirector> self(this);
-    for (std::size_t i = 0; i < playableAsset->tracks.size(); ++i) {
+    const auto& tracks = playableAsset->tracks;
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        if (tracks[i].kind == TrackKind::Activation) continue;
         applyTrack(i, static_cast<float>(t));
         if (!self || state_ != PlayState::Playing) return;
     }
     evaluated_ = t;
     fireMarkers(previous, t);
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        if (!self || state_ != PlayState::Playing) return;
+        if (tracks[i].kind == TrackKind::Activation) applyTrack(i, static_cast<float>(t));
+    }
 }
 
 void PlayableDirector::applyTrack(std::size_t index, float t) {
@@ -224,7 +231,7 @@ void PlayableDirector::fireMarkers(double from, double to) {
                 if (m.time > from && m.time <= to) due.push_back(m.name);
     Ref<PlayableDirector> self(this);
     for (const auto& name : due) {
-        if (!self) return;
+        if (!self || state_ != PlayState::Playing) return;
         const auto it = std::find_if(m_Signals.begin(), m_Signals.end(),
                                      [&](const TimelineSignal& s) { return s.name == name; });
         if (it == m_Signals.end()) {
