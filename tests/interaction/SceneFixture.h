@@ -20,10 +20,13 @@ namespace qmtest {
 
 class SceneFixture : public GameFixture {
 protected:
-    // Loads { "scene": "Story", "objects": [ <objects> ] } and runs its first frame.
+    // Loads { "scene": "Scene<n>", "objects": [ <objects> ] } (a new scene each call, next to
+    // those loaded before) and runs its first frame.
     void load(const std::string& objects) {
-        const auto file = data.path() / "Story.scene.json";
-        std::ofstream(file) << R"({ "scene": "Story", "objects": [ )" << objects << " ] }";
+        const std::string name = "Scene" + std::to_string(++loads);
+        const auto file = data.path() / (name + ".scene.json");
+        std::ofstream(file) << R"({ "scene": ")" << name << R"(", "objects": [ )" << objects
+                            << " ] }";
         auto r = engine->scenes().loadNow(file.string(), platform::LoadSceneMode::Additive);
         ASSERT_TRUE(r.ok()) << (r.errors.empty() ? std::string() : r.errors.front());
         story = r.scene;
@@ -56,7 +59,8 @@ protected:
         return gm ? gm->m_TickUpdate.count(o) : -1;
     }
 
-    platform::Scene* story = nullptr;
+    platform::Scene* story = nullptr; // the last one loaded
+    int loads = 0;
 };
 
 // A game manager whose player has an animator with the player's controller, the input manager
