@@ -59,7 +59,6 @@ float shadowFactor(vec3 n) {
 void main() {
     vec4 albedo = vColor * uTint;
     vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
     float diffuse = max(dot(n, uLightDirection), 0.0);
     float shadow = diffuse > 0.0 ? shadowFactor(n) : 1.0;
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);

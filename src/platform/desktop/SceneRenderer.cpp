@@ -30,9 +30,9 @@ constexpr std::uint32_t kBodyMaterialBase = 1u << 20; // sort ids of the charact
 
 // The daylight of the house: a warm sun from high up, a pale blue sky.
 const Vector3 kTowardsLight = Vector3{-0.45f, 0.8f, -0.4f}.normalized();
-constexpr Vector3 kLightColor{1.0f, 0.94f, 0.84f};
-constexpr Vector3 kSkyAmbient{0.46f, 0.52f, 0.62f};
-constexpr Vector3 kGroundAmbient{0.3f, 0.27f, 0.24f};
+constexpr Vector3 kLightColor{0.78f, 0.74f, 0.66f};
+constexpr Vector3 kSkyAmbient{0.4f, 0.44f, 0.52f};
+constexpr Vector3 kGroundAmbient{0.27f, 0.25f, 0.23f};
 constexpr Vector3 kZenith{0.32f, 0.55f, 0.86f};
 constexpr Vector3 kHorizon{0.78f, 0.86f, 0.94f};
 constexpr Vector3 kGround{0.5f, 0.55f, 0.45f};

@@ -285,7 +285,7 @@ void UiPainter::paintHint(const std::string& text, float alpha) {
     const float size = 22 * u;
     const ImVec2 ts = font->CalcTextSizeA(size, FLT_MAX, 0, text.c_str());
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    const ImVec2 centre(display.x / 2, 40 * u);
+    const ImVec2 centre(display.x / 2, display.y - 36 * u); // between the stick and the buttons
     const ImVec2 pad(18 * u, 10 * u);
     dl.AddRectFilled(ImVec2(centre.x - ts.x / 2 - pad.x, centre.y - ts.y / 2 - pad.y),
                      ImVec2(centre.x + ts.x / 2 + pad.x, centre.y + ts.y / 2 + pad.y),
