@@ -4,6 +4,7 @@
 #include "platform/core/Find.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/desktop/AudioMixer.h"
 #include "platform/desktop/Gl.h"
 #include "platform/desktop/InputMapper.h"
 #include "platform/desktop/Pipeline.h"
@@ -24,8 +25,10 @@
 namespace platform::desktop {
 namespace {
 
-constexpr float kLongestStep = 0.1f; // seconds; a stall (a drag of the window) is not replayed
-constexpr float kHintFade = 0.6f;    // seconds the controls hint takes to fade out
+constexpr float kLongestStep = 0.1f;     // seconds; a stall (a drag of the window) is not replayed
+constexpr float kHintFade = 0.6f;        // seconds the controls hint takes to fade out
+constexpr float kFootstepVolume = 0.35f; // under the music: heard, not noticed
+const char* const kFootstepClip = "sounds/footstep.sound.json";
 const char* const kControlsHint =
     "WASD or arrows: move   Mouse (right button): look   Space: jump   Shift: run   "
     "E: action   Esc: pause";
@@ -69,6 +72,7 @@ DesktopResult run(Engine& engine, const DesktopConfig& config) {
     if (!warning.empty()) logWarning(warning);
     const ImGuiBackends backends(window->sdl(), window->glContext());
     InputMapper input(engine, config.bindings);
+    AudioMixer audio(engine);
 
     bool running = true;
     bool paused = false; // minimised or in the background: the game's time stands still
@@ -113,6 +117,7 @@ DesktopResult run(Engine& engine, const DesktopConfig& config) {
         const float dt =
             config.fixedDt > 0 ? config.fixedDt : std::clamp(wall, 1e-4f, kLongestStep);
         engine.step(dt);
+        audio.update();
 
         window->drawableSize(width, height);
         if (!renderer.render(width, height, Time::deltaTime())) {
@@ -121,6 +126,7 @@ DesktopResult run(Engine& engine, const DesktopConfig& config) {
             glClearColor(0.08f, 0.1f, 0.16f, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
+        if (renderer.takeFootfalls() > 0) audio.playEffect(kFootstepClip, kFootstepVolume);
         if (Input::getAxisRaw("Horizontal") != 0 || Input::getAxisRaw("Vertical") != 0 ||
             input.hasMoved())
             hint = std::max(0.f, hint - dt / kHintFade);

@@ -104,7 +104,14 @@ void HumanoidPoser::pose(Animator& animator, float dt, std::vector<BodyPart>& ou
         moved.y = 0;
         const float measured = std::min(moved.magnitude() / dt, 10.f);
         g.speed += (measured - g.speed) * std::min(1.f, dt * 10);
+        const float before = g.phase;
         g.phase = std::fmod(g.phase + dt * 2 * kPi * g.speed / kStrideLength, 2 * kPi);
+        // A foot lands twice a stride, where the legs pass the widest point of their swing.
+        const bool landed =
+            std::floor(before / kPi) != std::floor(g.phase / kPi) || g.phase < before;
+        if (landed && g.speed > 0.4f && g.airTime == 0 &&
+            animator.gameObject().compareTag("Player"))
+            ++footfalls_;
         g.clock += dt;
     }
     g.lastPosition = position;

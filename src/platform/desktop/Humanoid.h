@@ -11,6 +11,7 @@
 #include "platform/math/Color.h"
 #include "platform/math/Matrix4x4.h"
 
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -33,6 +34,8 @@ public:
     void pose(Animator& animator, float dt, std::vector<BodyPart>& out);
     // Forgets characters not posed since the last call (destroyed or switched off).
     void endFrame();
+    // Steps of the player character (tagged "Player") that touched the ground since the last call.
+    int takeFootfalls() { return std::exchange(footfalls_, 0); }
 
 private:
     struct Gait {
@@ -48,6 +51,7 @@ private:
     };
     Gait& gaitOf(Animator& animator);
     std::vector<Gait> gaits_;
+    int footfalls_ = 0;
 };
 
 } // namespace platform::desktop

@@ -38,6 +38,8 @@ public:
     bool render(int width, int height, float dt);
 
     int lastDrawCalls() const { return drawCalls_; }
+    // The player's footfalls drawn since the last call, for the footstep sound.
+    int takeFootfalls() { return humanoids_.takeFootfalls(); }
 
 private:
     struct DrawItem {
