@@ -1,5 +1,6 @@
 #include "app/Registration.h"
 #include "core/ActivityManager.h"
+#include "core/GameConstants.h"
 #include "core/GameManager.h"
 #include "core/ServiceCalls.h"
 #include "core/UIManager.h"
@@ -74,12 +75,11 @@ protected:
     void SetUp() override {
         app::registerAllTypes();
         EngineFixture::SetUp();
-        AS::serviceHooks() = {};
-        ActivityManager::check = false;
+        game::resetGameStatics();
     }
     void TearDown() override {
-        AS::serviceHooks() = {};
         EngineFixture::TearDown();
+        game::resetGameStatics();
     }
 
     // Enters the level scene as the level selection does and waits until the activity runs.
