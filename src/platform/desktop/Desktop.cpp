@@ -13,6 +13,7 @@
 #include "platform/desktop/UiPainter.h"
 #include "platform/desktop/Window.h"
 #include "platform/input/Input.h"
+#include "platform/net/OpenUrl.h"
 #include "platform/ui/UiElements.h"
 
 #include <SDL.h>
@@ -73,6 +74,8 @@ DesktopResult run(Engine& engine, const DesktopConfig& config) {
     const ImGuiBackends backends(window->sdl(), window->glContext());
     InputMapper input(engine, config.bindings);
     AudioMixer audio(engine);
+    // A player at a desktop expects "Rate us" and the privacy page to open in the browser.
+    engine.service<UrlOpener>().setUseSystemOpener(true);
 
     bool running = true;
     bool paused = false; // minimised or in the background: the game's time stands still
@@ -99,7 +102,7 @@ DesktopResult run(Engine& engine, const DesktopConfig& config) {
             }
             if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat)
                 window->toggleFullscreen();
-            input.handle(e, map);
+            input.handle(e, map, painter);
         }
         if (!running) break;
         if (paused && config.fixedDt <= 0) {
@@ -140,7 +143,7 @@ DesktopResult run(Engine& engine, const DesktopConfig& config) {
         if (inLevel) painter.paintHint(kControlsHint, hint);
         painter.end();
         applyPipeline(Pipeline::Overlay);
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        ImGui_ImplOpenGL3_RenderDrawData(painter.drawData());
 
         for (const ScreenshotRequest& shot : config.screenshots)
             if (shot.frame == frame && !writeScreenshot(shot.file, width, height, error)) {

@@ -62,9 +62,8 @@ Vector2 InputMapper::touchPoint(const ScreenMap& map) const {
     return {r.x, ui::referenceHeight - r.y};
 }
 
-void InputMapper::pointerPressed(const ScreenMap& map) {
-    const Vector2 at = map.toReference(pointer_);
-    GameObject* hit = ui::raycast(at);
+void InputMapper::pointerPressed(const ScreenMap& map, const UiPainter& ui) {
+    GameObject* hit = ui.hitTest(map.toReference(pointer_));
     captured_ = Ref<GameObject>(hit);
     capture_ = Capture::Look;
     if (!hit) return;
@@ -83,7 +82,7 @@ void InputMapper::pointerPressed(const ScreenMap& map) {
     }
 }
 
-void InputMapper::pointerReleased(const ScreenMap& map) {
+void InputMapper::pointerReleased(const ScreenMap& map, const UiPainter& ui) {
     const Vector2 at = map.toReference(pointer_);
     GameObject* go = captured_.get();
     switch (capture_) {
@@ -101,7 +100,7 @@ void InputMapper::pointerReleased(const ScreenMap& map) {
         break;
     case Capture::Button: {
         // A press counts when it is let go over the control it started on.
-        GameObject* hit = ui::raycast(at);
+        GameObject* hit = ui.hitTest(at);
         Selectable* s = hit ? hit->getComponentInParent<Selectable>() : nullptr;
         if (go && s && &s->gameObject() == go) ui::clickAt(at);
         break;
@@ -119,8 +118,8 @@ void InputMapper::pointerReleased(const ScreenMap& map) {
     captured_ = nullptr;
 }
 
-void InputMapper::pointerMoved(const ScreenMap& map, Vector2 delta) {
-    hovered_ = Ref<GameObject>(ui::raycast(map.toReference(pointer_)));
+void InputMapper::pointerMoved(const ScreenMap& map, const UiPainter& ui, Vector2 delta) {
+    hovered_ = Ref<GameObject>(ui.hitTest(map.toReference(pointer_)));
     GameObject* go = captured_.get();
     const bool look = rightDown_ || (leftDown_ && capture_ == Capture::Look);
     if (look && (delta.x != 0 || delta.y != 0)) {
@@ -138,7 +137,7 @@ void InputMapper::pointerMoved(const ScreenMap& map, Vector2 delta) {
     }
 }
 
-void InputMapper::handle(const SDL_Event& e, const ScreenMap& map) {
+void InputMapper::handle(const SDL_Event& e, const ScreenMap& map, const UiPainter& ui) {
     switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -190,7 +189,8 @@ void InputMapper::handle(const SDL_Event& e, const ScreenMap& map) {
     }
     case SDL_MOUSEMOTION:
         pointer_ = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
-        pointerMoved(map, {static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel)});
+        pointerMoved(map, ui,
+                     {static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel)});
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -200,9 +200,9 @@ void InputMapper::handle(const SDL_Event& e, const ScreenMap& map) {
         if (e.button.button != SDL_BUTTON_LEFT || down == leftDown_) break;
         leftDown_ = down;
         if (down)
-            pointerPressed(map);
+            pointerPressed(map, ui);
         else
-            pointerReleased(map);
+            pointerReleased(map, ui);
         break;
     }
     case SDL_CONTROLLERDEVICEADDED:

@@ -32,8 +32,8 @@ public:
     InputMapper(const InputMapper&) = delete;
     InputMapper& operator=(const InputMapper&) = delete;
 
-    // One event; `map` is the window's current UI mapping.
-    void handle(const SDL_Event& event, const ScreenMap& map);
+    // One event; `map` is the window's current UI mapping, `ui` what the window last showed.
+    void handle(const SDL_Event& event, const ScreenMap& map, const UiPainter& ui);
     // Writes the held keys and sticks as this frame's axis values; call once before each step.
     void apply();
 
@@ -46,9 +46,9 @@ public:
 private:
     enum class Capture { None, Button, Stick, Pad, HeldButton, Look };
     void pressFirstReachable(const std::vector<std::string>& paths);
-    void pointerPressed(const ScreenMap& map);
-    void pointerReleased(const ScreenMap& map);
-    void pointerMoved(const ScreenMap& map, Vector2 delta);
+    void pointerPressed(const ScreenMap& map, const UiPainter& ui);
+    void pointerReleased(const ScreenMap& map, const UiPainter& ui);
+    void pointerMoved(const ScreenMap& map, const UiPainter& ui, Vector2 delta);
     Vector2 touchPoint(const ScreenMap& map) const; // reference units, y up, for the controls
     InputSystem& input();
 

@@ -5,8 +5,11 @@
 // pressed, disabled), text in DejaVu Sans centred in its rectangle and wrapped to it, sliders and
 // fill amounts, the floating stick, the immediate-mode GUI's buttons, and a hint line. Elements
 // are painted back to front as ui::elements() lists them, their canvas groups' alpha applied.
-// Needs no window: the desktop loop hands the result to ImGui's OpenGL 3 back end, a benchmark
-// just builds it. Internal to src/platform/desktop and its benchmark; one painter at a time.
+// The elements' shapes are kept from frame to frame and rebuilt only when something they show
+// changes (a rectangle, colour, alpha, text, value or button look), as a canvas is rebuilt only
+// when dirty: a still HUD costs one pass over its elements. Needs no window: the desktop loop hands
+// the result to ImGui's OpenGL 3 back end, a benchmark just builds it. Internal to
+// src/platform/desktop and its benchmark; one painter at a time.
 
 #include "platform/core/Object.h"
 #include "platform/ui/UiElements.h"
@@ -16,6 +19,7 @@
 #include <vector>
 
 struct ImGuiContext;
+struct ImDrawData;
 
 namespace platform::desktop {
 
@@ -49,14 +53,22 @@ public:
     void loadFonts(std::string& warning);
     ImGuiContext* context() const { return context_; }
 
-    // One frame: begin, paint any number of layers, end. end() leaves the draw data in ImGui.
+    // One frame: begin, paint the elements once, the other layers in any number, end; then
+    // drawData() is the frame's lists, elements first, for ImGui's OpenGL 3 back end.
     void begin(int width, int height, float dt);
     void paintElements(const std::vector<ui::Element>& elements, const PointerLook& pointer);
     void paintGuiButtons(Vector2 pointerPosition, bool pointerDown); // pointer in window pixels
     void paintHint(const std::string& text, float alpha);
     void end();
+    ImDrawData* drawData() const;
+
+    // The topmost element of the last painted list that takes touches at a reference-frame
+    // point, as ui::raycast would have found it then: what the player saw is what a click hits.
+    // Null over nothing or when that object has gone since. Cost: one pass over the list.
+    GameObject* hitTest(Vector2 point) const;
 
     int vertexCount() const; // of the last finished frame
+    int rebuilds() const;    // of the element shapes, since the painter was made
 
 private:
     struct Cache;
