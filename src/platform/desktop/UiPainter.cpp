@@ -104,6 +104,11 @@ int circleSegments(float radius) {
     return std::clamp(static_cast<int>(radius / 2.5f), 16, 40);
 }
 
+// The front end's own overlays are laid out for 1280 x 720 and scale with the window.
+float hintScale(float width, float height) {
+    return std::min(width / 1280.f, height / 720.f);
+}
+
 // Selectable::isInteractable over a known list of groups: the control's own switch and every
 // switched-on group up to one that ignores the groups above it.
 bool interactable(const Selectable& control, const std::vector<Ref<CanvasGroup>>& groups) {
@@ -118,11 +123,6 @@ bool interactable(const Selectable& control, const std::vector<Ref<CanvasGroup>>
 }
 
 } // namespace
-
-ScreenMap ScreenMap::forWindow(int width, int height) {
-    return {static_cast<float>(width) / ui::referenceWidth,
-            static_cast<float>(height) / ui::referenceHeight};
-}
 
 struct UiPainter::Cache {
     struct Line {
@@ -205,7 +205,8 @@ void UiPainter::begin(int width, int height, float dt) {
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
     io.DeltaTime = dt > 0 ? dt : 1.f / 60.f;
-    map_ = ScreenMap::forWindow(width, height);
+    width_ = static_cast<float>(std::max(width, 1));
+    height_ = static_cast<float>(std::max(height, 1));
     ImGui::NewFrame();
 }
 
@@ -248,12 +249,10 @@ void UiPainter::paintElements(const std::vector<ui::Element>& elements,
                               const PointerLook& pointer) {
     Cache& cache = *cache_;
     if (cache.entries.size() < elements.size()) cache.entries.resize(elements.size());
-    const float u = map_.uniform();
-
     cache.targets.clear();
     // Pass one, every frame: what each element shows, folded into one signature.
     Signature sig;
-    sig.add(map_.scaleX).add(map_.scaleY).add(elements.size());
+    sig.add(width_).add(height_).add(elements.size());
     sig.add(reinterpret_cast<std::uintptr_t>(ImGui::GetIO().Fonts->TexID));
     for (std::size_t i = 0; i < elements.size(); ++i) {
         const ui::Element& e = elements[i];
@@ -291,7 +290,8 @@ void UiPainter::paintElements(const std::vector<ui::Element>& elements,
         else if (pointer.hovered == e.object)
             c.look = Look::Hovered;
         sig.add(reinterpret_cast<std::uintptr_t>(e.object)).add(e.rect.x).add(e.rect.y);
-        sig.add(e.rect.width).add(e.rect.height).add(e.alpha).add(static_cast<int>(c.look));
+        sig.add(e.rect.width).add(e.rect.height).add(e.alpha).add(e.scale);
+        sig.add(static_cast<int>(c.look));
         if (c.image && c.image->enabled()) {
             const Color col = c.image->color;
             sig.add(col.r).add(col.g).add(col.b).add(col.a).add(c.image->fillAmount());
@@ -318,9 +318,8 @@ void UiPainter::paintElements(const std::vector<ui::Element>& elements,
         const ui::Element& e = elements[i];
         Cache::Entry& c = cache.entries[i];
         if (e.alpha <= 0.002f) continue;
-        const Vector2 p0 = map_.toScreen({e.rect.x, e.rect.y});
-        const Vector2 p1 = map_.toScreen({e.rect.xMax(), e.rect.yMax()});
-        const ImVec2 a(p0.x, p0.y), b(p1.x, p1.y);
+        const float u = e.scale; // pixels per canvas unit
+        const ImVec2 a(e.rect.x, e.rect.y), b(e.rect.xMax(), e.rect.yMax());
 
         if (c.image && c.image->enabled() && c.image->color.a * e.alpha > 0.002f) {
             Color color = c.image->color;
@@ -335,8 +334,8 @@ void UiPainter::paintElements(const std::vector<ui::Element>& elements,
             } else if (button && c.look == Look::Hovered) {
                 color = lighten(color, 0.15f);
             }
-            const bool fullScreen = e.rect.width >= ui::referenceWidth * kFullScreenShare ||
-                                    e.rect.height >= ui::referenceHeight * kFullScreenShare;
+            const bool fullScreen = e.rect.width >= width_ * kFullScreenShare ||
+                                    e.rect.height >= height_ * kFullScreenShare;
             const float radius = fullScreen ? 0 : std::min(kCornerRadius * u, (b.y - a.y) * 0.5f);
             const ImVec2 centre((a.x + b.x) / 2, (a.y + b.y) / 2);
             const float circle = std::min(b.x - a.x, b.y - a.y) / 2;
@@ -428,12 +427,11 @@ void UiPainter::paintElements(const std::vector<ui::Element>& elements,
 
 void UiPainter::paintGuiButtons(Vector2 pointerPosition, bool pointerDown) {
     ImDrawList& dl = *ImGui::GetForegroundDrawList();
-    const float u = map_.uniform();
-    const Vector2 ref = map_.toReference(pointerPosition);
+    const float u = hintScale(width_, height_);
     for (const gui::DrawnButton& button : gui::drawnButtons()) {
-        const Vector2 p0 = map_.toScreen({button.rect.x, button.rect.y});
-        const Vector2 p1 = map_.toScreen({button.rect.xMax(), button.rect.yMax()});
-        const bool over = button.rect.contains(ref);
+        const Vector2 p0{button.rect.x, button.rect.y};
+        const Vector2 p1{button.rect.xMax(), button.rect.yMax()};
+        const bool over = button.rect.contains(pointerPosition);
         const Color base{0.28f, 0.3f, 0.36f, 0.92f};
         const Color color = over ? (pointerDown ? shade(base, 0.8f) : lighten(base, 0.15f)) : base;
         dl.AddRectFilled(ImVec2(p0.x, p0.y), ImVec2(p1.x, p1.y), toImColor(color, 1), 6 * u);
@@ -448,7 +446,7 @@ void UiPainter::paintGuiButtons(Vector2 pointerPosition, bool pointerDown) {
 void UiPainter::paintHint(const std::string& text, float alpha) {
     if (text.empty() || alpha <= 0) return;
     ImDrawList& dl = *ImGui::GetForegroundDrawList();
-    const float u = map_.uniform();
+    const float u = hintScale(width_, height_);
     ImFont* font = cache_->regular[1];
     const float size = 22 * u;
     const ImVec2 ts = font->CalcTextSizeA(size, FLT_MAX, 0, text.c_str());
