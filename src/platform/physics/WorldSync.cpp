@@ -58,9 +58,10 @@ void World::placeBody(BodySlot& slot) {
     if (!slot.body) return;
     const btTransform pose = poseOf(slot.rigidbody->transform());
     const btTransform frame = bodyFrame(slot, pose);
+    // A sleeping body placed where it already is (the world catching up after a rebuild) sleeps on.
+    if (!sameTransform(frame, slot.body->getWorldTransform())) slot.body->activate(true);
     slot.body->setWorldTransform(frame);
     slot.body->setInterpolationWorldTransform(frame);
-    slot.body->activate(true);
     // Moved away from where the step left it: a teleport, drawn where it is. Writes that keep the
     // position (a turn, a height follow that finds the same floor) keep the blend.
     if (!nearlySamePosition(pose, slot.drawTo)) slot.drawValid = false;
