@@ -161,6 +161,21 @@ struct House {
     }
 };
 
+// Steps counted with the allocations they make, shown as the counter "allocs/step".
+struct CountedSteps {
+    long allocated = 0;
+    long steps = 0;
+    void step() {
+        const long before = allocations.load(std::memory_order_relaxed);
+        Physics::simulate(0.02f);
+        allocated += allocations.load(std::memory_order_relaxed) - before;
+        ++steps;
+    }
+    void report(benchmark::State& state) const {
+        state.counters["allocs/step"] = static_cast<double>(allocated) / static_cast<double>(steps);
+    }
+};
+
 // The ground probe's ray: from just above the feet, down a little, against the ground layer.
 void PhysicsRaycastGroundProbe(benchmark::State& state) {
     House house;
@@ -209,11 +224,13 @@ BENCHMARK(PhysicsRaycastAfterMovingThePlayer);
 void PhysicsStep(benchmark::State& state) {
     House house;
     int n = 0;
+    CountedSteps counted;
     for (auto _ : state) {
         const float dir = (n++ / 100) % 2 == 0 ? 1.f : -1.f;
         house.player->setVelocity({dir, house.player->velocity().y, 0});
-        Physics::simulate(0.02f);
+        counted.step();
     }
+    counted.report(state);
 }
 BENCHMARK(PhysicsStep);
 
@@ -278,8 +295,7 @@ void PhysicsStepFalling(benchmark::State& state) {
         Physics::simulate(0.02f); // the first steps of a pile build Bullet's caches
     pile.drop();
     int n = 0;
-    long allocated = 0;
-    long measured = 0;
+    CountedSteps counted;
     for (auto _ : state) {
         if (++n % 40 == 0) {
             state.PauseTiming();
@@ -287,12 +303,9 @@ void PhysicsStepFalling(benchmark::State& state) {
             Physics::simulate(0.02f);
             state.ResumeTiming();
         }
-        const long before = allocations.load(std::memory_order_relaxed);
-        Physics::simulate(0.02f);
-        allocated += allocations.load(std::memory_order_relaxed) - before;
-        ++measured;
+        counted.step();
     }
-    state.counters["allocs/step"] = static_cast<double>(allocated) / static_cast<double>(measured);
+    counted.report(state);
 }
 BENCHMARK(PhysicsStepFalling);
 
@@ -301,16 +314,11 @@ void PhysicsStepSettled(benchmark::State& state) {
     Pile pile;
     for (int i = 0; i < 400; ++i)
         Physics::simulate(0.02f);
-    long allocated = 0;
-    long measured = 0;
-    for (auto _ : state) {
-        const long before = allocations.load(std::memory_order_relaxed);
-        Physics::simulate(0.02f);
-        allocated += allocations.load(std::memory_order_relaxed) - before;
-        ++measured;
-    }
+    CountedSteps counted;
+    for (auto _ : state)
+        counted.step();
     state.counters["asleep"] = pile.sleeping();
-    state.counters["allocs/step"] = static_cast<double>(allocated) / static_cast<double>(measured);
+    counted.report(state);
 }
 BENCHMARK(PhysicsStepSettled);
 
