@@ -55,6 +55,9 @@ inline constexpr float maxQueryDistance = 100000;
 
 // The nearest collider the ray enters within maxDistance on the mask's layers. A ray that starts
 // inside a box, sphere or capsule does not hit it; mesh triangles are hit from their front only.
+// A zero or non-finite direction, a non-finite origin, or a maxDistance that is NaN or not above
+// 0 finds nothing (no error). Each query first brings moved transforms into the world, then walks
+// the broadphase along the ray: cheap per call, but a loop of queries per object per frame adds up.
 std::optional<RaycastHit>
 raycast(Vector3 origin, Vector3 direction, float maxDistance = Mathf::Infinity,
         LayerMask layerMask = DefaultRaycastLayers,
@@ -65,7 +68,7 @@ raycastAll(Vector3 origin, Vector3 direction, float maxDistance = Mathf::Infinit
            LayerMask layerMask = DefaultRaycastLayers,
            QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 // The first collider a sphere swept along the ray touches; colliders the sphere overlaps at its
-// start are not reported.
+// start are not reported. A radius of 0 or less is a raycast; a non-finite one finds nothing.
 std::optional<RaycastHit>
 sphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance = Mathf::Infinity,
            LayerMask layerMask = DefaultRaycastLayers,
@@ -79,7 +82,8 @@ bool queriesHitTriggers();
 void setQueriesHitTriggers(bool value);
 
 // The layer collision matrix: every pair collides unless ignored here or in layers.json. Ignored
-// pairs neither touch nor report triggers. Layers outside 0 to 31 are an error.
+// pairs neither touch nor report triggers. Layers outside 0 to 31 are an error: the call is
+// logged and ignored (getIgnoreLayerCollision then answers false).
 void ignoreLayerCollision(int layer1, int layer2, bool ignore = true);
 bool getIgnoreLayerCollision(int layer1, int layer2);
 
