@@ -3,6 +3,7 @@
 #include "app/Registration.h"
 #include "app/RunCommand.h"
 #include "app/Validate.h"
+#include "app/navmesh_command.h"
 #include "app/save_command.h"
 #include "platform/core/Engine.h"
 #include "platform/core/ScratchDir.h"
@@ -42,6 +43,9 @@ int runCli(int argc, char** argv) {
         "autoplay", "headless play-through from the first scene, driven by assets/autoplay.jsonl");
     autoplay->add_option("--frames", options.frames, "number of frames (default: to the script's end)");
 
+    NavmeshOptions navmeshOptions;
+    auto* navmesh = addNavmeshCommand(cli, navmeshOptions);
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -51,6 +55,7 @@ int runCli(int argc, char** argv) {
     options.dataDir = dataDir;
 
     if (*run) return runHeadless(options);
+    if (*navmesh) return runNavmeshCommand(navmeshOptions, options.assetsDir, options.seed, std::cout, std::cerr);
     if (*save) return runSaveCommand(saveArgs, std::cout, std::cerr);
     if (*autoplay) {
         // The play-through uses only what a player could do: clicks, sticks and buttons.
