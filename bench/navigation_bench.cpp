@@ -44,10 +44,20 @@ struct BenchEngine {
         env->SetActive(true);
         return r.scene;
     }
-    NavMeshBuildSettings surfaceSettings(Scene& scene) {
-        for (GameObject* root : scene.rootObjects())
-            if (auto* s = root->getComponentInChildren<NavMeshSurface>(true)) return s->settings;
-        return {};
+    // The house's marked geometry and its surface's settings; false (and the benchmark skipped)
+    // when the house does not load.
+    bool houseGeometry(benchmark::State& state, NavMeshGeometry& geometry,
+                       NavMeshBuildSettings& settings) {
+        Scene* scene = house();
+        if (!scene) {
+            state.SkipWithError("the house does not load");
+            return false;
+        }
+        geometry = collectNavMeshGeometry(*scene).geometry;
+        for (GameObject* root : scene->rootObjects())
+            if (auto* s = root->getComponentInChildren<NavMeshSurface>(true))
+                settings = s->settings;
+        return true;
     }
 
     std::filesystem::path data;
@@ -57,13 +67,9 @@ struct BenchEngine {
 // Voxelising and building the house's navigation mesh from its marked colliders.
 void NavMeshBuildHouse(benchmark::State& state) {
     BenchEngine b;
-    Scene* scene = b.house();
-    if (!scene) {
-        state.SkipWithError("the house does not load");
-        return;
-    }
-    const NavMeshGeometry geometry = collectNavMeshGeometry(*scene).geometry;
-    const NavMeshBuildSettings settings = b.surfaceSettings(*scene);
+    NavMeshGeometry geometry;
+    NavMeshBuildSettings settings;
+    if (!b.houseGeometry(state, geometry, settings)) return;
     int polygons = 0;
     for (auto _ : state) {
         NavMeshBuildResult r = buildNavMesh(geometry, settings);
@@ -82,13 +88,9 @@ BENCHMARK(NavMeshBuildHouse)->Unit(benchmark::kMillisecond);
 // checking the file, handing the tile to Detour.
 void NavMeshCacheLoadHouse(benchmark::State& state) {
     BenchEngine b;
-    Scene* scene = b.house();
-    if (!scene) {
-        state.SkipWithError("the house does not load");
-        return;
-    }
-    const NavMeshGeometry geometry = collectNavMeshGeometry(*scene).geometry;
-    const NavMeshBuildSettings settings = b.surfaceSettings(*scene);
+    NavMeshGeometry geometry;
+    NavMeshBuildSettings settings;
+    if (!b.houseGeometry(state, geometry, settings)) return;
     obtainNavMesh(geometry, settings, b.data); // written by the surface already; made sure here
     for (auto _ : state) {
         NavMeshObtained got = obtainNavMesh(geometry, settings, b.data);
