@@ -2,6 +2,8 @@
 #include "core/GameManager.h"
 #include "navigation/NavMeshAgentControl.h"
 #include "platform/math/Format.h"
+#include "platform/timeline/PlayableDirector.h"
+#include "platform/timeline/TimelineAsset.h"
 
 using namespace platform;
 
@@ -162,6 +164,43 @@ TEST_F(DestinationTrack, WaitsForTheAgentToBeOnTheMeshAndIgnoresOtherBindings) {
     track.ProcessFrame(pm, 1.5); // bound to something that is not a follower
     track.ProcessFrame(nullptr, 1.5);
     EXPECT_FALSE(track.playables()[0].destinationSet);
+}
+
+} // namespace
+
+namespace {
+
+class DestinationPlayback : public Follower {};
+
+TEST_F(DestinationPlayback, FollowsTheDirectorAndHandsEachClipOverOncePerRun) {
+    steps(2);
+    GameObject& go = createGameObject("Cutscene");
+    auto& director = go.addComponent<PlayableDirector>();
+    director.playableAsset = loadTimeline("timelines/StoryCutscene.timeline.json").asset; // 6 s
+    ASSERT_TRUE(director.playableAsset);
+    director.m_SceneBindings.push_back({"Bedroom", target("BedroomTarget")});
+    auto& playback = go.addComponent<NavMeshAgentControlPlayback>();
+    playback.director = &director;
+    playback.follower = follower;
+    playback.clips.resize(1);
+    playback.clips[0].start = 1;
+    playback.clips[0].end = 3;
+    playback.clips[0].destination = "Bedroom";
+
+    steps(60);
+    EXPECT_EQ(follower->target.get(), player) << "nothing while the director is not playing";
+    director.Play();
+    steps(25); // 0.5 s
+    EXPECT_EQ(follower->target.get(), player);
+    steps(40); // 1.3 s
+    EXPECT_EQ(follower->target.get(), target("BedroomTarget"));
+    follower->SetTargetPlayer();
+    steps(25); // 1.8 s, still inside the clip
+    EXPECT_EQ(follower->target.get(), player) << "handed over once per run";
+    director.Stop();
+    director.Play();
+    steps(65);
+    EXPECT_EQ(follower->target.get(), target("BedroomTarget")) << "a new run hands it over again";
 }
 
 } // namespace
