@@ -1,6 +1,7 @@
 #include "app/Registration.h"
 
 #include "app/DemoSpinner.h"
+#include "camera/CameraFocus.h"
 #include "camera/CameraManager.h"
 #include "character/AnimatorBoolBehaviours.h"
 #include "character/ControllerInputManager.h"
@@ -11,15 +12,21 @@
 #include "core/GameManager.h"
 #include "core/MissionTypes.h"
 #include "frontend/FrontEndTypes.h"
+#include "navigation/NavigationTypes.h"
+#include "interaction/InteractionTypes.h"
+#include "narrative/DialogueManager.h"
 #include "persistence/DataManager.h"
 #include "platform/animation/AnimationTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/camera/CameraTypes.h"
 #include "platform/core/CoreTypes.h"
-#include "platform/ik/FootGrounder.h"
+#include "platform/ik/IkTypes.h"
 #include "platform/input/InputTypes.h"
+#include "platform/navigation/NavigationTypes.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/rendering/RenderingTypes.h"
+#include "platform/timeline/PlayableDirector.h"
+#include "platform/tween/Tween.h"
 #include "platform/ui/UiTypes.h"
 
 namespace app {
@@ -35,6 +42,9 @@ void registerAllTypes() {
     platform::registerAnimationTypes();
     platform::registerPhysicsTypes();
     platform::registerIkTypes();
+    platform::registerNavigationTypes();
+    platform::registerTweenTypes();
+    platform::registerTimelineTypes();
 
     AS::registerGameManagerTypes();
     AS::registerMotorTypes();
@@ -45,8 +55,12 @@ void registerAllTypes() {
     AS::registerFadingTypes();
     AS::registerEnvironmentSceneLoadManagerTypes();
     AS::registerMissionTypes();
+    AS::registerInteractionTypes();
+    AS::registerNarrativeTypes();
+    AS::registerCameraFocusTypes();
     registerFrontEndTypes();
     registerDataManagerTypes();
+    registerNavigationGameTypes();
     registerDemoTypes();
 }
 

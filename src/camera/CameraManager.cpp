@@ -98,6 +98,7 @@ void registerCameraManagerTypes() {
         .method("Shake", &CameraManager::Shake)
         .method("ChangeCameraUpdateMode", &CameraManager::ChangeCameraUpdateMode)
         .method("CameraRotateTo", &CameraManager::CameraRotateTo)
+        .method("BlendModeChange", &CameraManager::BlendModeChange)
         .method("CameraInputCheck", &CameraManager::CameraInputCheck);
 }
 

@@ -57,6 +57,7 @@ void UIManager::RemoveUpdate() {
 }
 
 void UIManager::TickUpdate() {
+    if (heldByPanel_ && !panelUp()) Focus(false);
     HudFader();
 }
 
@@ -68,7 +69,15 @@ void UIManager::HudFader() {
         platform::Mathf::moveTowards(group->alpha(), target, platform::Time::deltaTime()));
 }
 
+bool UIManager::panelUp() const {
+    for (const auto* panel : {&MissionCompletePanel, &MissionFailedPanel, &pause_panel})
+        if (const platform::GameObject* go = panel->get(); go && go->activeSelf()) return true;
+    return false;
+}
+
 void UIManager::Focus(bool focus) {
+    heldByPanel_ = !focus && panelUp();
+    if (heldByPanel_) focus = true;
     isFocus = focus;
     if (GameManager* gm = GameManager::Instance())
         if (ControllerInputManager* controller = gm->Controller.get())

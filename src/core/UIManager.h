@@ -49,7 +49,10 @@ public:
     void RemoveUpdate() override;
     void TickUpdate() override;
     void HudFader();
+    // Focus(false) while a mission or pause panel is up keeps the controls off; they come back
+    // in the first tick after the panel has closed.
     void Focus(bool focus);
+    bool panelUp() const; // the mission-complete, mission-failed or pause panel is up
     void sound();
     void pause();
     void MissionComplete(int Coins = 0);
@@ -64,6 +67,8 @@ public:
 private:
     platform::Task loading(std::string str);
     void setSoundObjects(bool on);
+
+    bool heldByPanel_ = false; // a release of the focus waits for the panel to close
 };
 
 // What the loading screen shows for a load's reported progress: the bar's value (progress / 0.9,

@@ -164,3 +164,29 @@ TEST_F(EnvironmentLoadingTest, ALoaderSwitchedOffBeforeTheEndStartsNoActivity) {
     EXPECT_EQ(gameplayScenes(), 1) << "the load itself goes on";
     EXPECT_EQ(activitiesStarted(), 0);
 }
+
+TEST_F(EnvironmentLoadingTest, AWaitOfFiveSecondsIsReportedOnceNamingWhatItWaitsFor) {
+    writeController({kActivityManager});
+    enterLevel();
+    frames(290); // 4.8 s
+    EXPECT_EQ(log.count("EnvironmentSceneLoadManager: still waiting"), 0);
+    frames(900);
+    EXPECT_EQ(log.count("EnvironmentSceneLoadManager: still waiting"), 1);
+    EXPECT_TRUE(log.contains(LogLevel::Warning,
+                             "still waiting after 5 s for a game manager (AS.GameManager) in the "
+                             "loaded scenes: the scene \"Controller\" was loaded without one"));
+    engine->createGameObject("LateGameManager").addComponent<GameManager>();
+    frames(1);
+    EXPECT_EQ(activitiesStarted(), 1) << "a warning, not a time-out";
+}
+
+TEST_F(EnvironmentLoadingTest, ALoadOfASceneMissingFromTheBuildListIsNamedInTheWarning) {
+    writeController({kActivityManager});
+    EnvironmentSceneLoadManager& loader = enterLevel();
+    loader.LoadScene("Nowhere");
+    frames(400);
+    EXPECT_EQ(log.count("the load of the scene \"Nowhere\" failed (is it in the build list, "
+                        "assets/build.json?)"),
+              2)
+        << "one warning from each waiting task";
+}

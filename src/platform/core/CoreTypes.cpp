@@ -20,7 +20,14 @@ void registerCoreTypes() {
         .property("gameObject", [](const Component& c) { return Ref<GameObject>(&c.gameObject()); })
         .property("transform", [](const Component& c) { return Ref<Transform>(&c.transform()); });
 
+    // The setters share the names of the values they set, as "enabled" does, so that scene
+    // events can move things with a vector argument.
     registerType<Transform, Component>("Transform")
+        .method("position", &Transform::setPosition)
+        .method("localPosition", &Transform::setLocalPosition)
+        .method("localScale", &Transform::setLocalScale)
+        .method("eulerAngles", &Transform::setEulerAngles)
+        .method("localEulerAngles", &Transform::setLocalEulerAngles)
         .property("position", [](const Transform& t) { return t.position(); })
         .property("localPosition", [](const Transform& t) { return t.localPosition(); })
         .property("rotation", [](const Transform& t) { return t.rotation(); })

@@ -8,6 +8,10 @@
 
 namespace platform {
 
+bool detail::registeredIsA(const TypeInfo& type, const TypeInfo& base) {
+    return type.isA(base);
+}
+
 GameObject::GameObject(std::string name, Scene& scene) : scene_(&scene) {
     setName(std::move(name));
     auto t = std::unique_ptr<Transform>(new Transform());

@@ -58,6 +58,9 @@ bool readArgument(const MethodInfo& method, const Json* arg, Value& out, ReadCon
         if (arg->is_null()) break;
         ctx.readRef(*arg, method.refTarget, assignObject);
         break;
+    case ArgKind::Data:
+        if (method.readData) method.readData(out, *arg, ctx);
+        break;
     case ArgKind::None: break;
     }
     return ctx.errorCount() == before;

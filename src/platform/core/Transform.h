@@ -76,6 +76,8 @@ public:
     // Changes with every write of this transform's local values or parent (not of an
     // ancestor's), so systems can find what moved without comparing poses.
     std::uint64_t changeStamp() const { return stamp_; }
+    // The stamp of the latest write of any transform: while it stays the same, nothing moved.
+    static std::uint64_t latestChangeStamp() { return writes; }
 
 private:
     friend class GameObject;

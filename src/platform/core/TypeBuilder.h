@@ -3,6 +3,7 @@
 #include "platform/core/FieldCodec.h"
 #include "platform/core/SceneEvent.h"
 
+#include <any>
 #include <string>
 #include <type_traits>
 
@@ -12,6 +13,9 @@ namespace detail {
 
 template <class A> using Bare = std::remove_cvref_t<A>;
 
+template <class T> struct IsRef : std::false_type {};
+template <class T> struct IsRef<Ref<T>> : std::true_type {};
+
 template <class A> constexpr ArgKind argKindOf() {
     using B = Bare<A>;
     if constexpr (std::is_same_v<B, bool>) return ArgKind::Bool;
@@ -20,8 +24,8 @@ template <class A> constexpr ArgKind argKindOf() {
     else if constexpr (std::is_same_v<B, std::string> || std::is_same_v<B, std::string_view>)
         return ArgKind::String;
     else if constexpr (DescribedEnum<B>) return ArgKind::Enum;
-    else if constexpr (std::is_pointer_v<B>) return ArgKind::Object;
-    else return ArgKind::Object; // Ref<T>
+    else if constexpr (std::is_pointer_v<B> || IsRef<B>::value) return ArgKind::Object;
+    else return ArgKind::Data; // any other field type: a vector, a reflected struct ...
 }
 
 template <class P> struct RefPointee;
@@ -42,8 +46,12 @@ template <class A> decltype(auto) convertArg(const Value& v) {
     else if constexpr (DescribedEnum<B>) return static_cast<B>(v.i);
     else if constexpr (std::is_pointer_v<B>)
         return dynamic_cast<B>(v.object.get());
-    else
+    else if constexpr (IsRef<B>::value)
         return B(dynamic_cast<typename RefPointee<B>::type*>(v.object.get()));
+    else if (const B* data = std::any_cast<B>(&v.data))
+        return B(*data);
+    else
+        return B{}; // a call made by code without a value gets the type's default
 }
 
 template <class A> void describeArg(MethodInfo& m) {
@@ -58,6 +66,12 @@ template <class A> void describeArg(MethodInfo& m) {
     } else if constexpr (argKindOf<A>() == ArgKind::Object) {
         using T = typename RefPointee<B>::type;
         m.refTarget = refTargetFor<T>(refTypeName<T>());
+    } else if constexpr (argKindOf<A>() == ArgKind::Data) {
+        m.readData = [](Value& v, const Json& j, ReadContext& ctx) {
+            B value{};
+            FieldCodec<B>::read(value, j, ctx);
+            v.data = std::move(value);
+        };
     }
 }
 
@@ -138,8 +152,11 @@ private:
     TypeInfo& info_;
 };
 
-// Base is the registered base type whose fields and operations T inherits (void for none).
+// Base is the registered base type whose fields and operations T inherits (void for none). It
+// must be T's nearest registered base class: component lookups trust the registered chain.
 template <class T, class Base = void> TypeBuilder<T> registerType(std::string name) {
+    static_assert(std::is_void_v<Base> || std::is_base_of_v<Base, T>,
+                  "the registered base must be a base class of the type");
     TypeInfo& info = types::add(std::move(name));
     if constexpr (!std::is_void_v<Base>) info.base = typeInfoSlot<Base>;
     if constexpr (std::is_base_of_v<Component, T> && !std::is_abstract_v<T> &&

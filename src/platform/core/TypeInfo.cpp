@@ -165,6 +165,7 @@ std::string describeValue(const Value& v) {
     case ArgKind::Float: return formatFloat(v.f);
     case ArgKind::String: return v.s;
     case ArgKind::Object: return v.object ? v.object->name() : "null";
+    case ArgKind::Data: return v.data.has_value() ? "{...}" : "null";
     }
     return "";
 }
@@ -178,6 +179,7 @@ std::string_view argKindName(ArgKind kind) {
     case ArgKind::String: return "a string";
     case ArgKind::Object: return "a reference";
     case ArgKind::Enum: return "an enum name";
+    case ArgKind::Data: return "a structured value";
     }
     return "";
 }

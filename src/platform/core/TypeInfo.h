@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <any>
 #include <functional>
 #include <memory>
 #include <string>
@@ -95,7 +96,8 @@ template <class Owner> struct MemberInfo {
     std::function<void(Owner&, const RemapFn&)> remap;
 };
 
-enum class ArgKind { None, Bool, Int, Float, String, Object, Enum };
+// Data: a structured value (a vector, a reflected struct) read with its field codec.
+enum class ArgKind { None, Bool, Int, Float, String, Object, Enum, Data };
 
 struct Value {
     ArgKind kind = ArgKind::None;
@@ -104,6 +106,7 @@ struct Value {
     float f = 0;
     std::string s;
     Ref<Object> object;
+    std::any data; // the structured value of a Data argument, of the operation's own type
 };
 
 struct MethodInfo {
@@ -111,6 +114,8 @@ struct MethodInfo {
     ArgKind arg = ArgKind::None;
     std::vector<std::string> enumNames;      // for Enum arguments, index = value
     ReadContext::RefTarget refTarget;        // for Object arguments
+    // For Data arguments: reads the JSON into Value::data (errors at the current pointer).
+    std::function<void(Value&, const Json&, ReadContext&)> readData;
     std::function<void(Object&, const Value&)> invoke;
 };
 

@@ -14,6 +14,4 @@ public:
     void setWeight(float w);
 };
 
-void registerIkTypes();
-
 } // namespace platform

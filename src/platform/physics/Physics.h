@@ -2,6 +2,8 @@
 
 #include "platform/core/Object.h"
 #include "platform/math/Mathf.h"
+#include "platform/math/Matrix4x4.h"
+#include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 #include "platform/physics/LayerMask.h"
 
@@ -33,6 +35,12 @@ struct RaycastHit {
 
     Rigidbody* rigidbody() const;
     Transform* transform() const;
+};
+
+// A world pose as the window draws it.
+struct RenderPose {
+    Vector3 position;
+    Quaternion rotation;
 };
 
 // The physics world of the running engine. Queries first bring the world up to date with every
@@ -78,6 +86,16 @@ void setQueriesHitTriggers(bool value);
 // logged and ignored (getIgnoreLayerCollision then answers false).
 void ignoreLayerCollision(int layer1, int layer2, bool ignore = true);
 bool getIgnoreLayerCollision(int layer1, int layer2);
+
+// Where the window draws a transform this frame. For a transform on or below a body whose
+// interpolation is not None, its world pose moved as that body's drawn pose differs from its
+// fixed-step pose (the nearest such body on it or above counts); otherwise its world pose.
+// Only for drawing: transforms, physics state and queries stay on the fixed step. A transform
+// written since the last step (a teleport) is drawn where it was written. Costs a walk up the
+// transform's ancestors; read it once per drawn object per frame, after Update.
+RenderPose renderPose(const Transform& t);
+// The same as a matrix with the transform's scale, for drawing its mesh.
+Matrix4x4 renderMatrix(const Transform& t);
 
 // Brings the world up to date with the transforms now (queries and steps do this themselves).
 void syncTransforms();
