@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "platform/animation/AnimationTypes.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
@@ -5,9 +6,12 @@
 #include "platform/core/CoreTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/TypeBuilder.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
+#include <string_view>
+#include <vector>
 
 using namespace platform;
 
@@ -22,8 +26,27 @@ public:
     }
 };
 
+// The character's own components: it takes the root motion, pins a hand by IK and hears the
+// action's events.
+class BenchCharacter : public Component {
+public:
+    int steps = 0;
+    void OnAnimatorMove() override {
+        Animator* a = getComponent<Animator>();
+        transform().setPosition(transform().position() + a->deltaPosition());
+    }
+    void OnAnimatorIK(int) override {
+        Animator* a = getComponent<Animator>();
+        a->SetIKPosition(AvatarIKGoal::RightHand, transform().position() + Vector3(0.3f, 1, 0.4f));
+        a->SetIKPositionWeight(AvatarIKGoal::RightHand, 1);
+        a->SetLookAtPosition(transform().position() + Vector3(0, 1.6f, 2));
+        a->SetLookAtWeight(0.5f);
+    }
+    void ActionEvents(std::string_view what) { steps += what.empty() ? 0 : 1; }
+};
+
 // The player's controller in shape: a two-parameter locomotion blend, jump states with a
-// behaviour each frame, and an IK layer.
+// behaviour each frame, an action state, and an IK layer.
 const char* kController = R"({
   "parameters": [
     { "name": "Walk", "type": "float" }, { "name": "Turn", "type": "float" },
@@ -39,7 +62,10 @@ const char* kController = R"({
       "behaviours": [ { "type": "BenchSetBool", "BoolString": "Jumping" } ],
       "transitions": [ { "to": "Fall", "duration": 0.2, "conditions": [
         { "parameter": "OnGround", "mode": "ifNot" }, { "parameter": "JumpHeight", "mode": "less", "threshold": -2 } ] } ] },
-    { "name": "Fall", "loop": true } ] } ] })";
+    { "name": "Fall", "loop": true },
+    { "name": "CarryBasket", "loop": true, "length": 0.5,
+      "events": [ { "time": 0.25, "function": "ActionEvents", "argument": "Pick up the basket" } ],
+      "behaviours": [ { "type": "BenchSetBool", "BoolString": "Interacting", "Value": true } ] } ] } ] })";
 
 struct BenchWorld {
     BenchWorld() {
@@ -48,6 +74,8 @@ struct BenchWorld {
         registerStateMachineBehaviour<BenchSetBool>("BenchSetBool")
             .field("BoolString", &BenchSetBool::BoolString)
             .field("Value", &BenchSetBool::Value);
+        registerType<BenchCharacter, Component>("BenchCharacter")
+            .method("ActionEvents", &BenchCharacter::ActionEvents);
         EngineConfig config;
         config.dataDir = dataDir;
         engine = std::make_unique<Engine>(config);
@@ -69,16 +97,17 @@ struct BenchWorld {
     std::shared_ptr<const AnimatorController> controller;
 };
 
-// One frame of what the character motor asks of its animator, then the animator's step.
+// One frame of what the character motor asks of its animator, then the animator's step, for a
+// character in the middle of an action (a state with a behaviour and an event each loop) with
+// the IK layer, an OnAnimatorMove receiver and IK goals. allocs/iter must be 0.
 void BM_PlayerAnimatorFrame(benchmark::State& state) {
     BenchWorld world;
     GameObject& go = createGameObject("Player");
     auto& a = go.addComponent<Animator>();
     a.runtimeAnimatorController = world.controller;
+    auto& character = go.addComponent<BenchCharacter>();
     const float dt = 1.f / 60.f;
-    float t = 0;
-    for (auto _ : state) {
-        t += dt;
+    const auto frame = [&] {
         a.GetBool("Jumping");
         a.GetBool("Interacting");
         a.SetFloat("Walk", 1);
@@ -92,9 +121,37 @@ void BM_PlayerAnimatorFrame(benchmark::State& state) {
         a.SetFloat("AngleDeltaRad", 0.1f);
         a.evaluate(dt);
         benchmark::DoNotOptimize(a.deltaPosition());
-    }
+    };
+    a.Play("CarryBasket");
+    for (int i = 0; i < 120; ++i)
+        frame();
+
+    const qmbench::AllocationMeter meter;
+    for (auto _ : state)
+        frame();
+    meter.report(state);
+    if (character.steps == 0) state.SkipWithError("the action's events did not arrive");
 }
 BENCHMARK(BM_PlayerAnimatorFrame);
+
+// Switching every animator of a crowd off and on again: add and remove in the animation system.
+void BM_AnimationSystemToggle(benchmark::State& state) {
+    BenchWorld world;
+    std::vector<Animator*> crowd;
+    for (int i = 0; i < state.range(0); ++i) {
+        auto& a = createGameObject("Prop").addComponent<Animator>();
+        a.runtimeAnimatorController = world.controller;
+        crowd.push_back(&a);
+    }
+    for (auto _ : state) {
+        for (Animator* a : crowd)
+            a->setEnabled(false);
+        for (Animator* a : crowd)
+            a->setEnabled(true);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_AnimationSystemToggle)->Arg(1000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 // A frame of the engine with many simple animators (props, doors, machines).
 void BM_EngineFrameWithAnimators(benchmark::State& state) {

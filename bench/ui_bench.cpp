@@ -1,5 +1,6 @@
 #include "platform/core/CoreTypes.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Find.h"
 #include "platform/core/SceneManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -72,6 +73,16 @@ void BM_UiElements(benchmark::State& state) {
         benchmark::DoNotOptimize(ui::elements());
 }
 BENCHMARK(BM_UiElements)->Arg(0)->Arg(3000)->Unit(benchmark::kMicrosecond);
+
+// A lookup that fails on a UI object (image, button, label): the walk up to the root canvas and
+// the canvas group checks do this for every element.
+void BM_GetComponentMiss(benchmark::State& state) {
+    UiScene scene(0, 1);
+    const GameObject* button = findGameObject("Canvas/Panel/Button");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(button->getComponent<Canvas>());
+}
+BENCHMARK(BM_GetComponentMiss)->Unit(benchmark::kNanosecond);
 
 // A device touch on a button: hit test over the draw list, then the press.
 void BM_UiClickAt(benchmark::State& state) {

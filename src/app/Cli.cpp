@@ -1,5 +1,6 @@
 #include "app/Cli.h"
 
+#include "app/PlayCommand.h"
 #include "app/Registration.h"
 #include "app/RunCommand.h"
 #include "app/Validate.h"
@@ -8,7 +9,6 @@
 #include "platform/core/ScratchDir.h"
 
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -26,21 +26,37 @@ int runCli(int argc, char** argv) {
     cli.add_option("--data-dir", dataDir, "the data folder (saves, settings, caches)");
     cli.add_option("--seed", options.seed, "seed of the random source")->capture_default_str();
 
-    auto* run = cli.add_subcommand("run", "run headless from a scene, optionally driven by a scenario");
-    run->add_option("--scene", options.scene, "a scene of the build list or a scene file")->required();
-    run->add_option("--frames", options.frames, "number of frames (default: to the scenario's end)");
+    auto* run =
+        cli.add_subcommand("run", "run headless from a scene, optionally driven by a scenario");
+    run->add_option("--scene", options.scene, "a scene of the build list or a scene file")
+        ->required();
+    run->add_option("--frames", options.frames,
+                    "number of frames (default: to the scenario's end)");
     run->add_option("--dt", options.dt, "seconds per frame")->capture_default_str();
     run->add_option("--scenario", options.scenario, "a JSON Lines scenario");
 
-    auto* validate = cli.add_subcommand("validate", "check every asset; exit 1 with located errors");
+    auto* validate =
+        cli.add_subcommand("validate", "check every asset; exit 1 with located errors");
 
     std::vector<std::string> saveArgs;
-    auto* save = cli.add_subcommand("save", "the save-file inspector: dump FILE | new FILE | write JSON FILE");
+    auto* save = cli.add_subcommand(
+        "save", "the save-file inspector: dump FILE | new FILE | write JSON FILE");
     save->add_option("args", saveArgs, "dump FILE, new FILE or write JSON FILE")->required();
 
     auto* autoplay = cli.add_subcommand(
         "autoplay", "headless play-through from the first scene, driven by assets/autoplay.jsonl");
-    autoplay->add_option("--frames", options.frames, "number of frames (default: to the script's end)");
+    autoplay->add_option("--frames", options.frames,
+                         "number of frames (default: to the script's end)");
+
+    PlayOptions play;
+    auto* playCommand = cli.add_subcommand("play", "the game in a window, from the splash screen");
+    playCommand->add_option("--scene", play.run.scene, "start here instead of the first scene");
+    playCommand->add_option("--size", play.size, "window size WxH")->capture_default_str();
+    playCommand->add_flag("--fullscreen", play.fullscreen, "full screen (F11 toggles)");
+    playCommand->add_option("--scenario", play.run.scenario, "a JSON Lines scenario");
+    playCommand->add_option("--frames", play.frames, "quit after N frames and print their times");
+    playCommand->add_option("--screenshot", play.screenshots, "FRAME:FILE, a PNG after that frame");
+    playCommand->add_option("--fixed-dt", play.fixedDt, "seconds per frame instead of the clock");
 
     try {
         cli.parse(argc, argv);
@@ -51,6 +67,12 @@ int runCli(int argc, char** argv) {
     options.dataDir = dataDir;
 
     if (*run) return runHeadless(options);
+    if (*playCommand) {
+        play.run.assetsDir = options.assetsDir;
+        play.run.dataDir = options.dataDir;
+        play.run.seed = options.seed;
+        return runPlay(play);
+    }
     if (*save) return runSaveCommand(saveArgs, std::cout, std::cerr);
     if (*autoplay) {
         // The play-through uses only what a player could do: clicks, sticks and buttons.

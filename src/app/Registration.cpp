@@ -12,6 +12,7 @@
 #include "core/GameManager.h"
 #include "core/MissionTypes.h"
 #include "frontend/FrontEndTypes.h"
+#include "navigation/NavigationTypes.h"
 #include "interaction/InteractionTypes.h"
 #include "narrative/DialogueManager.h"
 #include "persistence/DataManager.h"
@@ -21,6 +22,7 @@
 #include "platform/core/CoreTypes.h"
 #include "platform/ik/IkTypes.h"
 #include "platform/input/InputTypes.h"
+#include "platform/navigation/NavigationTypes.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/rendering/RenderingTypes.h"
 #include "platform/timeline/PlayableDirector.h"
@@ -40,6 +42,7 @@ void registerAllTypes() {
     platform::registerAnimationTypes();
     platform::registerPhysicsTypes();
     platform::registerIkTypes();
+    platform::registerNavigationTypes();
     platform::registerTweenTypes();
     platform::registerTimelineTypes();
 
@@ -57,6 +60,7 @@ void registerAllTypes() {
     AS::registerCameraFocusTypes();
     registerFrontEndTypes();
     registerDataManagerTypes();
+    registerNavigationGameTypes();
     registerDemoTypes();
 }
 

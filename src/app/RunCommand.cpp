@@ -12,19 +12,18 @@
 
 namespace app {
 
-namespace {
-
 ScenarioDevices scenarioDevices(platform::Engine& engine) {
     ScenarioDevices d;
     d.setAxis = [&engine](const std::string& axis, float value) {
-        engine.service<platform::InputSystem>().setAxis(axis, value, platform::InputSource::Scenario);
+        engine.service<platform::InputSystem>().setAxis(axis, value,
+                                                        platform::InputSource::Scenario);
     };
-    d.pressButton = [&engine](const std::string& button) { engine.service<platform::InputSystem>().pressButton(button); };
+    d.pressButton = [&engine](const std::string& button) {
+        engine.service<platform::InputSystem>().pressButton(button);
+    };
     d.click = [](const std::string& path) { platform::ui::click(path); };
     return d;
 }
-
-} // namespace
 
 int runHeadless(const RunOptions& options) {
     registerAllTypes();
@@ -43,7 +42,8 @@ int runHeadless(const RunOptions& options) {
     }
     platform::EngineConfig config{options.assetsDir, options.dataDir, options.seed};
     platform::Engine engine(config);
-    const std::string scene = options.scene.empty() ? engine.scenes().sceneNameAt(0) : options.scene;
+    const std::string scene =
+        options.scene.empty() ? engine.scenes().sceneNameAt(0) : options.scene;
     if (scene.empty()) {
         platform::logError("The build list (assets/build.json) names no scene to start from");
         return 1;
@@ -53,10 +53,13 @@ int runHeadless(const RunOptions& options) {
     // The player joins the input phase before anything the scene starts, so what a scenario
     // sets in a frame is what that frame reads.
     std::unique_ptr<ScenarioPlayer> player;
-    if (scenario) player = std::make_unique<ScenarioPlayer>(engine, std::move(*scenario), scenarioDevices(engine));
+    if (scenario)
+        player =
+            std::make_unique<ScenarioPlayer>(engine, std::move(*scenario), scenarioDevices(engine));
     auto loaded = engine.scenes().loadNow(scene);
     if (!loaded.ok()) {
-        for (const auto& e : loaded.errors) platform::logError(e);
+        for (const auto& e : loaded.errors)
+            platform::logError(e);
         return 1;
     }
     engine.run(frames, options.dt);

@@ -16,8 +16,6 @@ using platform::Json;
 
 namespace {
 
-const char* const kActions[] = {"axis", "button", "click", "call", "probe", "load", "quit"};
-
 // Reads call arguments; references name scenario targets and resolve at once.
 class LineContext final : public platform::ReadContext {
 public:
@@ -27,8 +25,10 @@ protected:
     void deferRef(PendingRef ref) override {
         platform::GameObject* go = findTarget(ref.id);
         platform::Object* o = go ? ref.target.pick(*go) : nullptr;
-        if (!o) errorAt(ref.pointer, "no " + ref.target.typeName + " at " + ref.id);
-        else ref.assign(o);
+        if (!o)
+            errorAt(ref.pointer, "no " + ref.target.typeName + " at " + ref.id);
+        else
+            ref.assign(o);
     }
     bool assetExists(std::string_view, std::string_view) override { return true; }
     std::string fileName() const override { return where_; }
@@ -39,6 +39,96 @@ private:
 
 std::string str(const Json& j, const char* key) {
     return j.contains(key) && j[key].is_string() ? j[key].get<std::string>() : std::string();
+}
+
+bool nonEmptyString(const Json& j, const char* key) {
+    return j.contains(key) && j[key].is_string() && !j[key].get<std::string>().empty();
+}
+
+} // namespace
+
+// The actions a scenario line can take. A row's `valid` checks the line's shape when the file is
+// read, so a malformed line stops the run before it starts; `perform` carries it out in its frame
+// and reports what only the running game can tell (a missing target, an unknown operation).
+struct ScenarioActions {
+    struct Action {
+        const char* name;
+        const char* usage;
+        const char* extraKey; // a second key the line carries, or null
+        bool (*valid)(const Json& line);
+        void (*perform)(ScenarioPlayer& player, const Json& line, int lineNo);
+    };
+    static const Action table[];
+};
+
+const ScenarioActions::Action ScenarioActions::table[] = {
+    {"axis", R"({"frame": N, "axis": name, "value": number} (held until changed))", "value",
+     [](const Json& j) { return j["axis"].is_string() && j["value"].is_number(); },
+     [](ScenarioPlayer& p, const Json& j, int) {
+         if (p.devices_.setAxis)
+             p.devices_.setAxis(j["axis"].get<std::string>(), j["value"].get<float>());
+     }},
+    {"button", R"({"frame": N, "button": name} (pressed in that frame))", nullptr,
+     [](const Json& j) { return j["button"].is_string(); },
+     [](ScenarioPlayer& p, const Json& j, int) {
+         if (p.devices_.pressButton) p.devices_.pressButton(j["button"].get<std::string>());
+     }},
+    {"click", R"({"frame": N, "click": "Root/Child/Button"})", nullptr,
+     [](const Json& j) { return j["click"].is_string(); },
+     [](ScenarioPlayer& p, const Json& j, int line) {
+         if (p.devices_.click)
+             p.devices_.click(j["click"].get<std::string>());
+         else
+             p.fail(line, "clicks need the UI kit");
+     }},
+    {"call", R"({"frame": N, "call": {"target": T, "type": Type, "method": M, "arg": A}})", nullptr,
+     [](const Json& j) {
+         const Json& c = j["call"];
+         return c.is_object() && nonEmptyString(c, "type") && nonEmptyString(c, "method") &&
+                (!c.contains("target") || c["target"].is_string());
+     },
+     [](ScenarioPlayer& p, const Json& j, int line) { p.call(j["call"], line); }},
+    {"probe",
+     R"({"frame": N, "probe": {"target": T, "type": Type, "field": f}}, {"frame": N, "probe": {"setting": key}} or {"frame": N, "probe": "scenes"})",
+     nullptr,
+     [](const Json& j) {
+         const Json& q = j["probe"];
+         if (q.is_string()) return q.get<std::string>() == "scenes";
+         if (!q.is_object()) return false;
+         if (q.contains("setting")) return q.size() == 1 && nonEmptyString(q, "setting");
+         return nonEmptyString(q, "type") && nonEmptyString(q, "field") &&
+                (!q.contains("target") || q["target"].is_string());
+     },
+     [](ScenarioPlayer& p, const Json& j, int line) { p.probe(j["probe"], line); }},
+    {"load", R"({"frame": N, "load": "SceneName"})", nullptr,
+     [](const Json& j) { return j["load"].is_string() && !j["load"].get<std::string>().empty(); },
+     [](ScenarioPlayer& p, const Json& j, int) {
+         p.engine_.scenes().loadScene(j["load"].get<std::string>());
+     }},
+    {"quit", R"({"frame": N, "quit": true})", nullptr,
+     [](const Json& j) { return j["quit"].is_boolean() && j["quit"].get<bool>(); },
+     [](ScenarioPlayer& p, const Json&, int) { p.engine_.quit(); }},
+};
+
+namespace {
+
+using Action = ScenarioActions::Action;
+
+const Action* actionOf(const Json& j) {
+    const Action* found = nullptr;
+    for (const Action& a : ScenarioActions::table)
+        if (j.contains(a.name)) {
+            if (found) return nullptr;
+            found = &a;
+        }
+    return found;
+}
+
+std::string actionNames() {
+    std::string names;
+    for (const Action& a : ScenarioActions::table)
+        names += (names.empty() ? "" : ", ") + std::string(a.name);
+    return names;
 }
 
 } // namespace
@@ -63,15 +153,20 @@ std::optional<Scenario> readScenario(const std::filesystem::path& file, std::str
             error = where + "invalid JSON at column " + std::to_string(e.byte) + ": " + e.what();
             return std::nullopt;
         }
-        if (!j.is_object() || !j.contains("frame") || !j["frame"].is_number_integer() || j["frame"].get<int>() < 0) {
+        if (!j.is_object() || !j.contains("frame") || !j["frame"].is_number_integer() ||
+            j["frame"].get<int>() < 0) {
             error = where + "each line needs \"frame\": a frame number from 0";
             return std::nullopt;
         }
-        int actions = 0;
-        for (const char* a : kActions) actions += j.contains(a) ? 1 : 0;
-        const std::size_t keys = j.contains("axis") ? 3 : 2; // an axis line also has "value"
-        if (actions != 1 || j.size() != keys) {
-            error = where + "each line needs \"frame\" and exactly one of axis, button, click, call, probe, load, quit";
+        const Action* action = actionOf(j);
+        if (!action) {
+            error = where + "each line needs \"frame\" and exactly one of " + actionNames();
+            return std::nullopt;
+        }
+        const std::size_t keys = action->extraKey ? 3 : 2;
+        if (j.size() != keys || (action->extraKey && !j.contains(action->extraKey)) ||
+            !action->valid(j)) {
+            error = where + "a \"" + action->name + "\" line is " + action->usage;
             return std::nullopt;
         }
         ScenarioStep step{j["frame"].get<int>(), line, j};
@@ -79,8 +174,9 @@ std::optional<Scenario> readScenario(const std::filesystem::path& file, std::str
         s.lastFrame = std::max(s.lastFrame, step.frame);
         s.steps.push_back(std::move(step));
     }
-    std::stable_sort(s.steps.begin(), s.steps.end(),
-                     [](const ScenarioStep& a, const ScenarioStep& b) { return a.frame < b.frame; });
+    std::stable_sort(
+        s.steps.begin(), s.steps.end(),
+        [](const ScenarioStep& a, const ScenarioStep& b) { return a.frame < b.frame; });
     return s;
 }
 
@@ -90,7 +186,9 @@ ScenarioPlayer::ScenarioPlayer(platform::Engine& engine, Scenario scenario, Scen
     system_ = engine_.addSystem(platform::FramePhase::Input, [this] { onFrame(); });
 }
 
-ScenarioPlayer::~ScenarioPlayer() { engine_.removeSystem(system_); }
+ScenarioPlayer::~ScenarioPlayer() {
+    engine_.removeSystem(system_);
+}
 
 void ScenarioPlayer::onFrame() {
     const int frame = engine_.time().frameCount - 1;
@@ -112,33 +210,11 @@ void ScenarioPlayer::print(const std::string& text) {
 }
 
 void ScenarioPlayer::perform(const ScenarioStep& step) {
-    const Json& j = step.action;
-    if (j.contains("axis")) {
-        if (!j["axis"].is_string() || !j.contains("value") || !j["value"].is_number())
-            return fail(step.line, "an axis line is {\"axis\": name, \"value\": number}");
-        if (devices_.setAxis) devices_.setAxis(j["axis"].get<std::string>(), j["value"].get<float>());
-    } else if (j.contains("button")) {
-        if (!j["button"].is_string()) return fail(step.line, "\"button\" takes a button name");
-        if (devices_.pressButton) devices_.pressButton(j["button"].get<std::string>());
-    } else if (j.contains("click")) {
-        if (!j["click"].is_string()) return fail(step.line, "\"click\" takes an object path");
-        if (devices_.click) devices_.click(j["click"].get<std::string>());
-        else fail(step.line, "clicks need the UI kit");
-    } else if (j.contains("call")) {
-        call(j["call"], step.line);
-    } else if (j.contains("probe")) {
-        probe(j["probe"], step.line);
-    } else if (j.contains("load")) {
-        if (!j["load"].is_string()) return fail(step.line, "\"load\" takes a scene name");
-        engine_.scenes().loadScene(j["load"].get<std::string>());
-    } else if (j.contains("quit")) {
-        engine_.quit();
-    }
+    if (const Action* action = actionOf(step.action))
+        action->perform(*this, step.action, step.line);
 }
 
 void ScenarioPlayer::call(const Json& j, int line) {
-    if (!j.is_object() || str(j, "type").empty() || str(j, "method").empty())
-        return fail(line, "a call is {\"target\": T, \"type\": Type, \"method\": M, \"arg\": A}");
     std::string error;
     platform::Object* target = resolve(str(j, "target"), str(j, "type"), error);
     if (!target) return fail(line, error);
@@ -149,9 +225,11 @@ void ScenarioPlayer::call(const Json& j, int line) {
     platform::Value value;
     const Json* arg = j.contains("arg") ? &j["arg"] : nullptr;
     platform::ReadContext::Scope scope(ctx, "call");
-    if (!platform::readArgument(*method, arg, value, ctx,
-                                [&value](platform::Object* o) { value.object = platform::Ref<platform::Object>(o); })) {
-        for (const auto& e : ctx.errors()) fail(line, e);
+    if (!platform::readArgument(*method, arg, value, ctx, [&value](platform::Object* o) {
+            value.object = platform::Ref<platform::Object>(o);
+        })) {
+        for (const auto& e : ctx.errors())
+            fail(line, e);
         return;
     }
     method->invoke(*target, value);
@@ -160,21 +238,22 @@ void ScenarioPlayer::call(const Json& j, int line) {
 void ScenarioPlayer::probe(const Json& j, int line) {
     if (j.is_string() && j.get<std::string>() == "scenes") {
         std::string names;
-        for (const auto& s : engine_.scenes().loaded()) names += (names.empty() ? "" : ", ") + s->name();
+        for (const auto& s : engine_.scenes().loaded())
+            names += (names.empty() ? "" : ", ") + s->name();
         return print("[probe] scenes = " + names);
     }
     if (j.is_object() && j.contains("setting")) {
         const std::string key = str(j, "setting");
-        return print("[probe] setting " + key + " = " + std::to_string(engine_.settings().getInt(key)));
+        return print("[probe] setting " + key + " = " +
+                     std::to_string(engine_.settings().getInt(key)));
     }
     const std::string typeName = str(j, "type"), field = str(j, "field"), target = str(j, "target");
-    if (!j.is_object() || typeName.empty() || field.empty())
-        return fail(line, "a probe is {\"target\": T, \"type\": Type, \"field\": f}, {\"setting\": key} or \"scenes\"");
     const std::string label = (target.empty() ? "" : target + " ") + typeName + "." + field;
     const platform::TypeInfo* type = platform::types::find(typeName);
     if (!type) return fail(line, "unknown type \"" + typeName + "\"");
     if (target.empty())
-        if (const auto* sf = type->findStaticField(field)) return print("[probe] " + label + " = " + sf->print());
+        if (const auto* sf = type->findStaticField(field))
+            return print("[probe] " + label + " = " + sf->print());
     std::string error;
     platform::Object* obj = resolve(target, typeName, error);
     if (!obj) return fail(line, error);
@@ -184,8 +263,11 @@ void ScenarioPlayer::probe(const Json& j, int line) {
         const std::string name = rest.substr(0, dot);
         const platform::TypeInfo* t = platform::types::of(*obj);
         const auto* member = t ? t->findReadable(name) : nullptr;
-        if (!member) return fail(line, (t ? t->name : std::string("object")) + " has no field \"" + name + "\"");
-        if (dot == std::string::npos) return print("[probe] " + label + " = " + member->print(*obj));
+        if (!member)
+            return fail(line,
+                        (t ? t->name : std::string("object")) + " has no field \"" + name + "\"");
+        if (dot == std::string::npos)
+            return print("[probe] " + label + " = " + member->print(*obj));
         platform::Object* next = member->deref ? member->deref(*obj) : nullptr;
         if (!next) return print("[probe] " + label + " = null");
         obj = next;

@@ -28,7 +28,8 @@ struct Scenario {
     int lastFrame = 0;
 };
 
-// Reads a JSON Lines scenario; the error names the file, line and what is wrong.
+// Reads a JSON Lines scenario; the error names the file, line and what is wrong. Every line is
+// checked here, so a malformed line stops the run before its first frame.
 std::optional<Scenario> readScenario(const std::filesystem::path& file, std::string& error);
 
 // The devices a scenario drives; the app wires them to the input and UI kits.
@@ -51,6 +52,8 @@ public:
     int failures() const { return failures_; }
 
 private:
+    friend struct ScenarioActions; // the table of actions, in ScenarioPlayer.cpp
+
     void onFrame();
     void perform(const ScenarioStep& step);
     void call(const platform::Json& j, int line);

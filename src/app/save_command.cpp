@@ -1,10 +1,10 @@
 #include "app/save_command.h"
 
-#include "platform/core/Files.h"
 #include "persistence/save/AtomicFile.h"
 #include "persistence/save/JsonFormat.h"
 #include "persistence/save/SaveCodec.h"
 #include "persistence/save/SaveLoadData.h"
+#include "platform/core/Files.h"
 
 #include <cstddef>
 
@@ -58,6 +58,8 @@ int dump(const std::string& path, std::ostream& out, std::ostream& err) {
         err << "quillmoor save dump: " << path << ": " << decoded.error->describe() << "\n";
         return 1;
     }
+    for (const nrbf::Error& warning : decoded.warnings)
+        err << "quillmoor save dump: warning: " << path << ": " << warning.describe() << "\n";
     out << save::toJson(*decoded.data).dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
         << "\n";
     return 0;

@@ -1,5 +1,6 @@
 #include "core/ActivityManager.h"
 
+#include "core/GameConstants.h"
 #include "core/MissionReport.h"
 #include "frontend/level_selection_script.h"
 #include "platform/core/Engine.h"
@@ -71,13 +72,13 @@ void ActivityManager::CurrentActivityfail() {
 void ActivityManager::NexActivityUnlock() {
     check = false;
     level_selection_script::level += 1;
-    if (level_selection_script::level >= 5) {
-        level_selection_script::level = 4;
+    if (level_selection_script::level >= game::kLevelCount) {
+        level_selection_script::level = game::kLastLevelIndex;
         check = true;
     }
     platform::Settings& settings = platform::engine().settings();
-    const int unlocked = settings.getInt("Activity");
-    if (unlocked < level_selection_script::level) settings.setInt("Activity", unlocked + 1);
+    const int unlocked = settings.getInt(game::kActivityKey);
+    if (unlocked < level_selection_script::level) settings.setInt(game::kActivityKey, unlocked + 1);
 }
 
 } // namespace AS

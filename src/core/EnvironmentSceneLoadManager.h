@@ -26,6 +26,8 @@ public:
 
 private:
     platform::Task loading(std::string str);
+
+    std::string m_OperationScene; // the scene `operation` loads, for messages
 };
 
 void registerEnvironmentSceneLoadManagerTypes();

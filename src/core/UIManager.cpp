@@ -2,6 +2,7 @@
 
 #include "character/ControllerInputManager.h"
 #include "core/ActivityManager.h"
+#include "core/GameConstants.h"
 #include "core/GameManager.h"
 #include "frontend/level_selection_script.h"
 #include "platform/core/Engine.h"
@@ -20,9 +21,7 @@ void setActive(const platform::Ref<platform::GameObject>& object, bool value) {
     if (platform::GameObject* go = object.get()) go->SetActive(value);
 }
 
-bool soundIsOff() {
-    return platform::engine().settings().getInt("sound") == 1;
-}
+using game::soundIsOff;
 
 } // namespace
 
@@ -107,7 +106,7 @@ void UIManager::MissionComplete(int /*Coins*/) {
     // The jingle keeps to the player's sound setting like every other sound of the scene.
     if (platform::AudioSource* source = com.get(); source && !soundIsOff()) source->play();
     platform::Settings& settings = platform::engine().settings();
-    settings.setInt("coin", settings.getInt("coin") + kMissionReward);
+    settings.setInt(game::kCoinKey, settings.getInt(game::kCoinKey) + kMissionReward);
     Focus(true);
 }
 
@@ -126,7 +125,7 @@ void UIManager::Restart() {
 }
 
 void UIManager::Next() {
-    if (level_selection_script::level == 4 && ActivityManager::check) {
+    if (level_selection_script::level == game::kLastLevelIndex && ActivityManager::check) {
         level_selection_script::level = platform::engine().random().range(1, 3);
         ActivityManager::check = false;
     }

@@ -6,10 +6,6 @@
 
 namespace frontend {
 
-bool soundIsOff() {
-    return platform::engine().settings().getInt("sound") == 1;
-}
-
 void reportScreen(const std::string& title) {
     AS::guardServiceCall([&title] {
         if (const auto& log = AS::serviceHooks().logScreen) log(title);

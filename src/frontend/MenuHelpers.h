@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/GameConstants.h"
 #include "platform/core/GameObject.h"
 
 #include <string>
@@ -12,8 +13,7 @@ inline void setActive(const platform::Ref<platform::GameObject>& object, bool va
     if (platform::GameObject* go = object.get()) go->SetActive(value);
 }
 
-// True when the stored sound setting says sound is off (only the value 1 does).
-bool soundIsOff();
+using game::soundIsOff;
 
 // A screen view for analytics; a failure of the analytics layer is swallowed.
 void reportScreen(const std::string& title);

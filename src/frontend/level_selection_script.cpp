@@ -1,5 +1,6 @@
 #include "frontend/level_selection_script.h"
 
+#include "core/GameConstants.h"
 #include "frontend/MenuHelpers.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -25,7 +26,7 @@ void level_selection_script::button_unlock() {
     if (!parent) return;
     const auto& children = parent->transform().children();
     for (std::size_t i = 0; i < children.size(); ++i) {
-        const int unlocked = engine().settings().getInt("Activity");
+        const int unlocked = engine().settings().getInt(game::kActivityKey);
         if (auto* button = children[i]->gameObject().getComponent<platform::Button>())
             button->interactable = static_cast<int>(i) <= unlocked;
         platform::logInfo(std::to_string(i));
@@ -57,17 +58,17 @@ void level_selection_script::LoadingSceneback() {
 
 void level_selection_script::UNLOCK_BUTTON() {
     auto& settings = engine().settings();
-    const int unlocked = settings.getInt("Activity");
-    if (unlocked > 4) {
-        settings.setInt("Activity", 4);
+    const int unlocked = settings.getInt(game::kActivityKey);
+    if (unlocked > game::kLastLevelIndex) {
+        settings.setInt(game::kActivityKey, game::kLastLevelIndex);
         return;
     }
-    settings.setInt("Activity", unlocked + 1);
+    settings.setInt(game::kActivityKey, unlocked + 1);
     button_unlock();
 }
 
 void level_selection_script::unlock_all_levels() {
-    engine().settings().setInt("Activity", 9);
+    engine().settings().setInt(game::kActivityKey, game::kAllLevelsUnlocked);
     button_unlock();
 }
 

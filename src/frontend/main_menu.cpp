@@ -1,5 +1,6 @@
 #include "frontend/main_menu.h"
 
+#include "core/GameConstants.h"
 #include "core/ServiceCalls.h"
 #include "frontend/MenuHelpers.h"
 #include "platform/core/Engine.h"
@@ -21,12 +22,12 @@ void main_menu::sound() {
 }
 
 void main_menu::sound_off() {
-    engine().settings().setInt("sound", 1);
+    engine().settings().setInt(game::kSoundKey, game::kSoundOff);
     sound();
 }
 
 void main_menu::sound_on() {
-    engine().settings().setInt("sound", 2);
+    engine().settings().setInt(game::kSoundKey, game::kSoundOn);
     sound();
 }
 
@@ -55,7 +56,7 @@ void main_menu::more_games() {
 }
 
 void main_menu::privacy_policy() {
-    const bool amazon = engine().settings().getInt("AmazonAds") != 0;
+    const bool amazon = engine().settings().getInt(game::kAmazonAdsKey) != 0;
     platform::openUrl(amazon ? privacy_policy_amazon : privacy_policy_google_play);
 }
 

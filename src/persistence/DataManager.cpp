@@ -17,6 +17,16 @@ bool DataManager::report(const std::optional<std::string>& error) {
     return !error;
 }
 
+namespace {
+
+void reportInaccessible(const std::string& why) {
+    platform::logError("The save file could not be read: " + why +
+                       ". Until then it is left as it is, nothing is saved, and the game goes on "
+                       "with the record in memory");
+}
+
+} // namespace
+
 void DataManager::Initialized() {
     if (DataManager* existing = _Instance.get(); existing && existing != this) {
         platform::Destroy(&gameObject());
@@ -24,12 +34,32 @@ void DataManager::Initialized() {
     }
     _Instance = this;
     platform::DontDestroyOnLoad(gameObject());
+    if (!m_FileLeft.empty()) {
+        platform::logWarning("DataManager: not read again: " + m_FileLeft);
+        return;
+    }
     save::Startup start = save::openSave(folder(), std::chrono::system_clock::now());
     Data = std::move(start.data);
-    if (!start.unreadable.empty())
-        platform::logError("The save file could not be read (" + start.unreadable + "); it is kept as " +
-                           start.movedTo + " and a new record is started");
-    if (!start.error.empty()) platform::logError("DataManager: " + start.error);
+    for (const std::string& warning : start.warnings)
+        platform::logWarning("DataManager: " + warning + "; the record is read as it is");
+    if (!start.inaccessible.empty()) {
+        reportInaccessible(start.inaccessible);
+        m_FileLeft = "the save file could not be read at start-up; it is left as it is in this run";
+    } else if (!start.unreadable.empty()) {
+        if (start.keepFile) {
+            platform::logError("The save file could not be read (" + start.unreadable +
+                               ") nor moved aside (" + start.error +
+                               "). It is left as it is, nothing is saved in this run, and the "
+                               "game goes on with a new record in memory; move the file away to "
+                               "start over");
+            m_FileLeft = "the unreadable save file could not be moved aside; it is left as it is";
+        } else {
+            platform::logError("The save file could not be read (" + start.unreadable +
+                               "); it is kept as " + start.movedTo +
+                               " and a new record is started");
+        }
+    }
+    if (!start.error.empty() && !start.keepFile) platform::logError("DataManager: " + start.error);
     platform::logInfo(start.loadedFromFile ? "Load From file" : "Default");
 }
 
@@ -43,15 +73,32 @@ void DataManager::SetCoins(int coins, platform::Text* text) {
 }
 
 void DataManager::Save() {
+    if (!m_FileLeft.empty()) {
+        platform::logWarning("DataManager: not saved: " + m_FileLeft);
+        return;
+    }
     if (!Data) {
         platform::logWarning("DataManager: no save record is loaded; nothing is saved");
         return;
     }
-    if (auto error = SaveLoadData::SaveData(folder(), *Data)) platform::logError("DataManager: " + *error);
+    if (auto error = SaveLoadData::SaveData(folder(), *Data))
+        platform::logError("DataManager: " + *error);
 }
 
 void DataManager::Load() {
-    auto result = SaveLoadData::LoadData(folder());
+    if (!m_FileLeft.empty()) {
+        platform::logWarning("DataManager: not reloaded, the record in memory is kept: " +
+                             m_FileLeft);
+        return;
+    }
+    auto result = save::loadRetrying(folder(), false);
+    for (const std::string& warning : result.warnings)
+        platform::logWarning("DataManager: " + warning + "; the record is read as it is");
+    if (result.status == SaveLoadData::LoadStatus::Inaccessible) {
+        reportInaccessible(result.error);
+        m_FileLeft = "the save file could not be read back; it is left as it is in this run";
+        return;
+    }
     if (result.status != SaveLoadData::LoadStatus::Loaded) platform::logError(result.error);
     Data = std::move(result.data);
 }
@@ -91,5 +138,8 @@ void registerDataManagerTypes() {
         .method("SaveAndLoad", &DataManager::SaveAndLoad)
         .method("UnlockNextLevel", &DataManager::UnlockNextLevel)
         .method("UnlockAllLevels", &DataManager::UnlockAllLevels)
-        .method("UnlockAllWeapons", &DataManager::UnlockAllWeapons);
+        .method("UnlockAllWeapons", &DataManager::UnlockAllWeapons)
+        .method("Initialized", &DataManager::Initialized)
+        .method("GetCoins", &DataManager::GetCoins)
+        .method("CurrentLevelScene", &DataManager::CurrentLevelScene);
 }

@@ -35,6 +35,10 @@ private:
     std::string folder() const;
     // A change the record refused is reported and not saved.
     bool report(const std::optional<std::string>& error);
+    // Why the save file is left untouched for the rest of the run (empty while saving is allowed):
+    // it may hold progress this run could not read, so it is neither written nor reloaded, and
+    // the record in memory is kept.
+    std::string m_FileLeft;
 };
 
 void registerDataManagerTypes();

@@ -1,5 +1,6 @@
 #include "app/Registration.h"
 #include "character/ControllerInputManager.h"
+#include "core/GameConstants.h"
 #include "core/GameManager.h"
 #include "core/ServiceCalls.h"
 #include "platform/core/SceneManager.h"
@@ -52,13 +53,13 @@ protected:
         app::registerAllTypes();
         EngineFixture::SetUp();
         trace.clear();
-        AS::serviceHooks() = {};
+        game::resetGameStatics();
         gm = &engine->createGameObject("GameManager").addComponent<GameManager>();
         frames(1); // first activation
     }
     void TearDown() override {
-        AS::serviceHooks() = {};
         EngineFixture::TearDown();
+        game::resetGameStatics();
     }
     Ticker& ticker(const std::string& name) { return engine->createGameObject(name).addComponent<Ticker>(); }
     std::vector<std::string> frame() {

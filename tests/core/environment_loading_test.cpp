@@ -1,5 +1,6 @@
 #include "app/Registration.h"
 #include "core/EnvironmentSceneLoadManager.h"
+#include "core/GameConstants.h"
 #include "core/GameManager.h"
 #include "frontend/level_selection_script.h"
 #include "platform/core/Find.h"
@@ -42,7 +43,7 @@ protected:
         std::ofstream(assets.path() / "build.json") << R"({ "scenes": ["Level", "Controller"] })";
         std::ofstream(assets.path() / "scenes" / "Level.scene.json") << kLevel;
         writeController({kGameManager, kActivityManager});
-        level_selection_script::level = 0;
+        game::resetGameStatics();
         EngineFixture::SetUp();
     }
     std::filesystem::path assetsDir() const override { return assets.path(); }
@@ -162,4 +163,30 @@ TEST_F(EnvironmentLoadingTest, ALoaderSwitchedOffBeforeTheEndStartsNoActivity) {
     frames(60);
     EXPECT_EQ(gameplayScenes(), 1) << "the load itself goes on";
     EXPECT_EQ(activitiesStarted(), 0);
+}
+
+TEST_F(EnvironmentLoadingTest, AWaitOfFiveSecondsIsReportedOnceNamingWhatItWaitsFor) {
+    writeController({kActivityManager});
+    enterLevel();
+    frames(290); // 4.8 s
+    EXPECT_EQ(log.count("EnvironmentSceneLoadManager: still waiting"), 0);
+    frames(900);
+    EXPECT_EQ(log.count("EnvironmentSceneLoadManager: still waiting"), 1);
+    EXPECT_TRUE(log.contains(LogLevel::Warning,
+                             "still waiting after 5 s for a game manager (AS.GameManager) in the "
+                             "loaded scenes: the scene \"Controller\" was loaded without one"));
+    engine->createGameObject("LateGameManager").addComponent<GameManager>();
+    frames(1);
+    EXPECT_EQ(activitiesStarted(), 1) << "a warning, not a time-out";
+}
+
+TEST_F(EnvironmentLoadingTest, ALoadOfASceneMissingFromTheBuildListIsNamedInTheWarning) {
+    writeController({kActivityManager});
+    EnvironmentSceneLoadManager& loader = enterLevel();
+    loader.LoadScene("Nowhere");
+    frames(400);
+    EXPECT_EQ(log.count("the load of the scene \"Nowhere\" failed (is it in the build list, "
+                        "assets/build.json?)"),
+              2)
+        << "one warning from each waiting task";
 }

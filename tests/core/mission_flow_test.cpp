@@ -1,10 +1,12 @@
 #include "app/Registration.h"
 #include "core/ActivityManager.h"
+#include "core/GameConstants.h"
 #include "core/GameManager.h"
 #include "core/ServiceCalls.h"
 #include "core/UIManager.h"
 #include "frontend/level_selection_script.h"
 #include "platform/core/Time.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Click.h"
 #include "support/EngineFixture.h"
 #include "support/RunExe.h"
@@ -73,12 +75,11 @@ protected:
     void SetUp() override {
         app::registerAllTypes();
         EngineFixture::SetUp();
-        AS::serviceHooks() = {};
-        ActivityManager::check = false;
+        game::resetGameStatics();
     }
     void TearDown() override {
-        AS::serviceHooks() = {};
         EngineFixture::TearDown();
+        game::resetGameStatics();
     }
 
     // Enters the level scene as the level selection does and waits until the activity runs.
@@ -87,6 +88,17 @@ protected:
         ASSERT_TRUE(engine->scenes().loadNow("House").ok());
         frames(10);
         ASSERT_TRUE(running()) << "no activity started";
+        waitForHud();
+    }
+    // A player can press nothing before the loading cover and the fader uncover the HUD.
+    void waitForHud() {
+        const auto* skip = engine->scenes()
+                               .getSceneByName("Controller")
+                               ->find("HUD/Controls/SkipButton")
+                               ->getComponent<Button>();
+        for (int i = 0; i < 600 && !ui::refusalOf(*skip).empty(); ++i)
+            frames(1);
+        ASSERT_EQ(ui::refusalOf(*skip), "");
     }
     bool running() const {
         ActivityManager* m = ActivityManager::Instance();
@@ -178,6 +190,7 @@ TEST_F(MissionPanelsTest, PausePanelResumesRestartsOrGoesHome) {
 
     for (const std::string button : {"Restart", "Home"}) {
         SCOPED_TRACE(button);
+        waitForHud();
         ASSERT_TRUE(click("HUD/Controls/PauseButton"));
         ASSERT_TRUE(click("HUD/PausePanel/" + button));
         EXPECT_EQ(Time::timeScale(), 1.f) << "loading sets the time scale back";

@@ -1,4 +1,5 @@
 #include "app/Registration.h"
+#include "core/GameConstants.h"
 #include "core/ServiceCalls.h"
 #include "frontend/level_selection_script.h"
 #include "frontend/load.h"
@@ -33,12 +34,11 @@ protected:
     void SetUp() override {
         app::registerAllTypes();
         EngineFixture::SetUp();
-        AS::serviceHooks() = {};
-        level_selection_script::level = 0;
+        game::resetGameStatics();
     }
     void TearDown() override {
-        AS::serviceHooks() = {};
         EngineFixture::TearDown();
+        game::resetGameStatics();
     }
 
     // Opens a scene of the build list as the only one and runs its first frame (Start).

@@ -98,8 +98,8 @@ bool isArrayName(std::string_view name) {
 
 class Reader {
 public:
-    Reader(std::string_view bytes, const ReadLimits& limits)
-        : in_(bytes), limits_(limits),
+    Reader(std::string_view bytes, const ReadLimits& limits, KnownClasses known)
+        : in_(bytes), limits_(limits), known_(known),
           // Writers number objects from 1 up; an object record takes at least 6 bytes.
           denseIds_(std::min(bytes.size() / 6, limits.maxEntries) + 1, kNoObject) {
         const std::size_t expected = std::min<std::size_t>(bytes.size() / 16, 1 << 16);
@@ -131,6 +131,8 @@ public:
             }
         }
     }
+
+    std::vector<Error> takeWarnings() { return std::move(warnings_); }
 
 private:
     struct Frame {
@@ -164,6 +166,9 @@ private:
     static bool isObjectRecord(std::uint8_t type) {
         switch (static_cast<RecordType>(type)) {
         case RecordType::ClassWithId:
+        case RecordType::SystemClassWithMembers:
+        case RecordType::ClassWithMembers:
+        case RecordType::SystemClassWithMembersAndTypes:
         case RecordType::ClassWithMembersAndTypes:
         case RecordType::BinaryObjectString:
         case RecordType::BinaryArray:
@@ -180,9 +185,6 @@ private:
         const std::string_view name = recordTypeName(type);
         if (name == "unknown") fail(at, "unknown record type " + std::to_string(type));
         switch (static_cast<RecordType>(type)) {
-        case RecordType::ClassWithMembers:
-        case RecordType::SystemClassWithMembers:
-        case RecordType::SystemClassWithMembersAndTypes:
         case RecordType::MethodCall:
         case RecordType::MethodReturn:
             fail(at, std::string(name) + " records are not supported");
@@ -295,6 +297,10 @@ private:
 
     void giveValues(std::uint32_t index, std::size_t count, std::size_t at) {
         reserveEntries(count, at);
+        giveReservedValues(index, count);
+    }
+
+    void giveReservedValues(std::uint32_t index, std::size_t count) {
         graph_.objects[index].values.resize(count);
         if (count > 0) stack_.push_back({index, 0});
     }
@@ -309,7 +315,13 @@ private:
     std::uint32_t objectRecord(std::uint8_t type, std::size_t at) {
         switch (static_cast<RecordType>(type)) {
         case RecordType::ClassWithMembersAndTypes:
-            return classWithMembersAndTypes(at);
+            return classRecord(at, true, true);
+        case RecordType::SystemClassWithMembersAndTypes:
+            return classRecord(at, true, false);
+        case RecordType::ClassWithMembers:
+            return classRecord(at, false, true);
+        case RecordType::SystemClassWithMembers:
+            return classRecord(at, false, false);
         case RecordType::ClassWithId:
             return classWithId(at);
         case RecordType::BinaryObjectString: {
@@ -340,30 +352,61 @@ private:
         }
     }
 
-    std::uint32_t classWithMembersAndTypes(std::size_t at) {
+    // A class record: ClassWithMembersAndTypes, or one of the forms that leave out the member
+    // types (taken from the known classes), the library (a system class) or both.
+    std::uint32_t classRecord(std::size_t at, bool withTypes, bool withLibrary) {
         const std::int32_t id = in_.i32("a class's object id");
         ClassInfo info;
         info.name = in_.text("a class name");
         const std::size_t countAt = in_.pos();
         const std::uint32_t count = in_.count("a member count");
-        // Each member takes at least a one-byte name and a one-byte type.
-        if (count > in_.remaining() / 2) {
+        // Each member takes at least a one-byte name, and a one-byte type where types are given.
+        if (count > in_.remaining() / (withTypes ? 2 : 1)) {
             fail(countAt, "member count " + std::to_string(count) + " of class " +
                               quoted(info.name) + " exceeds what the stream holds");
         }
+        // Counted before the names are read, so the names' memory is bounded by the limit too.
+        reserveEntries(count, at);
         info.memberNames.reserve(count);
         for (std::uint32_t i = 0; i < count; ++i)
             info.memberNames.push_back(in_.text("a member name"));
-        info.memberTypes.resize(count);
-        for (auto& type : info.memberTypes)
-            type.kind = binaryType("a member type");
-        for (auto& type : info.memberTypes)
-            typeInfo(type);
-        info.library = libraryName("a class's library id");
+        if (withTypes) {
+            info.memberTypes.resize(count);
+            for (auto& type : info.memberTypes)
+                type.kind = binaryType("a member type");
+            for (auto& type : info.memberTypes)
+                typeInfo(type);
+        }
+        if (withLibrary) info.library = libraryName("a class's library id");
+        if (!withTypes) takeKnownTypes(info, at);
         const std::uint32_t index = addObject(Object::Kind::Class, id, at);
         graph_.objects[index].info = graph_.addClass(std::move(info));
-        giveValues(index, count, at);
+        giveReservedValues(index, count);
         return index;
+    }
+
+    void takeKnownTypes(ClassInfo& info, std::size_t at) const {
+        const auto known = std::find_if(known_.begin(), known_.end(),
+                                        [&](const auto& c) { return c->name == info.name; });
+        if (known == known_.end()) {
+            fail(at, "class " + quoted(info.name) +
+                         " is written without member types and is not a known class");
+        }
+        const ClassInfo& from = **known;
+        info.memberTypes.reserve(info.memberNames.size());
+        for (const std::string& member : info.memberNames) {
+            const auto it = std::find(from.memberNames.begin(), from.memberNames.end(), member);
+            if (it == from.memberNames.end()) {
+                fail(at, "member " + member + " of class " + info.name +
+                             " is written without a type and the known class has no such member");
+            }
+            TypeRef type =
+                from.memberTypes[static_cast<std::size_t>(it - from.memberNames.begin())];
+            // A class named by a member lives in the library of the class that names it.
+            if (type.kind == BinaryType::Class && !info.library.empty())
+                type.library = info.library;
+            info.memberTypes.push_back(std::move(type));
+        }
     }
 
     std::uint32_t classWithId(std::size_t at) {
@@ -576,9 +619,9 @@ private:
 
     void finish(std::size_t at, std::int32_t rootId) {
         if (in_.remaining() != 0) {
-            fail(in_.pos(), std::to_string(in_.remaining()) +
-                                " byte(s) follow the MessageEnd record at byte " +
-                                std::to_string(at));
+            warnings_.push_back({in_.pos(), std::to_string(in_.remaining()) +
+                                                " byte(s) after the MessageEnd record at byte " +
+                                                std::to_string(at) + " are ignored"});
         }
         for (const Pending& ref : pending_) {
             const std::uint32_t target = findObject(ref.id);
@@ -597,6 +640,7 @@ private:
 
     Cursor in_;
     ReadLimits limits_;
+    KnownClasses known_;
     Graph graph_;
     std::vector<std::uint32_t> denseIds_;
     std::unordered_map<std::int32_t, std::uint32_t> objectIds_;
@@ -605,14 +649,17 @@ private:
     std::vector<Frame> stack_;
     std::vector<Pending> pending_;
     std::size_t entries_ = 0;
+    std::vector<Error> warnings_;
 };
 
 } // namespace
 
-ReadResult read(std::string_view bytes, const ReadLimits& limits) {
+ReadResult read(std::string_view bytes, const ReadLimits& limits, KnownClasses known) {
     ReadResult result;
     try {
-        result.graph = Reader(bytes, limits).run();
+        Reader reader(bytes, limits, known);
+        result.graph = reader.run();
+        result.warnings = reader.takeWarnings();
     } catch (const Failure& failure) {
         result.error = failure.error;
     }

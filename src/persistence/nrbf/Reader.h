@@ -4,8 +4,11 @@
 #include "persistence/nrbf/Graph.h"
 
 #include <cstddef>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
+#include <vector>
 
 namespace nrbf {
 
@@ -15,13 +18,22 @@ struct ReadLimits {
     std::size_t maxEntries = std::size_t{1} << 21;
 };
 
+// Classes the caller knows, for class records written without member types (ClassWithMembers,
+// SystemClassWithMembers): such a record is matched to the known class of its name, and each of
+// its members takes the type of the known member of the same name. A record of a class not listed,
+// or with a member the known class lacks, is refused (its values could not be read).
+using KnownClasses = std::span<const std::shared_ptr<const ClassInfo>>;
+
 struct ReadResult {
     Graph graph;
     std::optional<Error> error;
+    // What was tolerated in a stream that reads: bytes after the MessageEnd record.
+    std::vector<Error> warnings;
 };
 
-// Reads one whole stream (header to MessageEnd, nothing after it) into a graph whose references
-// all resolve to objects of the kinds their declared types allow. On error the graph is empty.
-ReadResult read(std::string_view bytes, const ReadLimits& limits = {});
+// Reads one stream (header to MessageEnd) into a graph whose references all resolve to objects
+// of the kinds their declared types allow; bytes after MessageEnd are ignored with a warning. On
+// error the graph is empty.
+ReadResult read(std::string_view bytes, const ReadLimits& limits = {}, KnownClasses known = {});
 
 } // namespace nrbf

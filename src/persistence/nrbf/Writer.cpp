@@ -165,12 +165,13 @@ private:
         }
     }
 
-    // The libraries a class record names, written before it the first time; their id after.
+    // The libraries a class record names, written before it the first time; its own library's
+    // id after (0 for a system class, which has none).
     std::int32_t classLibrary(std::uint32_t info) {
         std::int32_t& id = classLibraries_[info];
         if (id != 0) return id;
         const ClassInfo& c = *graph_.classes[info];
-        id = library(c.library);
+        if (!c.library.empty()) id = library(c.library);
         for (const TypeRef& type : c.memberTypes) {
             if (type.kind == BinaryType::Class) library(type.library);
         }
@@ -183,7 +184,8 @@ private:
         std::int32_t& metadataId = metadataIds_[object.info];
         if (metadataId == 0) {
             metadataId = ids_[index];
-            record(RecordType::ClassWithMembersAndTypes);
+            record(libraryId != 0 ? RecordType::ClassWithMembersAndTypes
+                                  : RecordType::SystemClassWithMembersAndTypes);
             i32(ids_[index]);
             text(info.name);
             i32(static_cast<std::int32_t>(info.memberNames.size()));
@@ -193,7 +195,7 @@ private:
                 u8(static_cast<std::uint8_t>(type.kind));
             for (const TypeRef& type : info.memberTypes)
                 typeInfo(type);
-            i32(libraryId);
+            if (libraryId != 0) i32(libraryId);
         } else {
             record(RecordType::ClassWithId);
             i32(ids_[index]);

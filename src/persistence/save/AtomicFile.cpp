@@ -23,14 +23,18 @@ std::string failure(const std::string& what, const std::string& path, int error)
 
 FileRead readFileLimited(const std::string& path, std::size_t maxBytes) {
     FileRead result;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking so that a FIFO at the path cannot hold the caller; reads of a regular file
+    // are not affected.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         result.missing = errno == ENOENT;
+        result.accessError = !result.missing;
         result.error = failure("open", path, errno);
         return result;
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
+        result.accessError = true;
         result.error = failure("inspect", path, errno);
     } else if (!S_ISREG(info.st_mode)) {
         result.error = "cannot read " + path + ": not a regular file";
@@ -50,6 +54,7 @@ FileRead readFileLimited(const std::string& path, std::size_t maxBytes) {
                 ::read(fd, result.bytes.data() + filled, result.bytes.size() - filled);
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) {
+                result.accessError = true;
                 result.error = failure("read", path, errno);
                 break;
             }

@@ -14,9 +14,13 @@ struct FileRead {
     std::string bytes;
     bool missing = false;
     std::optional<std::string> error;
+    // The error is the system's (permission denied, an I/O error), not something the file holds;
+    // false for a file that is too large or not a regular file.
+    bool accessError = false;
 };
 
-// The whole of a regular file of at most `maxBytes`; `missing` when there is no such file.
+// The whole of a regular file of at most `maxBytes`; `missing` when there is no such file. A FIFO
+// or device at the path is refused without blocking.
 FileRead readFileLimited(const std::string& path, std::size_t maxBytes);
 
 struct MovedAside {

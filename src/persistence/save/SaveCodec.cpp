@@ -2,6 +2,7 @@
 
 #include "persistence/nrbf/Writer.h"
 #include "persistence/save/RecordGraph.h"
+#include "persistence/save/Schema.h"
 
 namespace save {
 
@@ -10,10 +11,11 @@ std::string encode(const GameData& data) {
 }
 
 Decoded decode(std::string_view bytes, const nrbf::ReadLimits& limits) {
-    nrbf::ReadResult read = nrbf::read(bytes, limits);
-    if (read.error) return {nullptr, read.error};
+    nrbf::ReadResult read = nrbf::read(bytes, limits, recordClasses());
+    if (read.error) return {nullptr, read.error, {}};
     GraphRecord record = fromGraph(read.graph, limits.maxEntries);
-    return {std::move(record.data), std::move(record.error)};
+    if (record.error) return {nullptr, std::move(record.error), {}};
+    return {std::move(record.data), std::nullopt, std::move(read.warnings)};
 }
 
 } // namespace save

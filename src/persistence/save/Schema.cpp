@@ -65,9 +65,13 @@ std::array<std::shared_ptr<const ClassInfo>, kRecordClassCount> makeAll() {
 
 } // namespace
 
-const std::shared_ptr<const ClassInfo>& classInfo(RecordClass type) {
+const std::array<std::shared_ptr<const ClassInfo>, kRecordClassCount>& recordClasses() {
     static const std::array<std::shared_ptr<const ClassInfo>, kRecordClassCount> all = makeAll();
-    return all[static_cast<std::size_t>(type)];
+    return all;
+}
+
+const std::shared_ptr<const ClassInfo>& classInfo(RecordClass type) {
+    return recordClasses()[static_cast<std::size_t>(type)];
 }
 
 TypeRef arrayElement(RecordClass type) {

@@ -4,8 +4,6 @@
 #include "platform/core/AssetDatabase.h"
 #include "platform/core/Engine.h"
 
-#include <algorithm>
-
 namespace platform {
 
 AnimationSystem::AnimationSystem(Engine& engine) : engine_(engine) {
@@ -19,24 +17,31 @@ AnimationSystem::~AnimationSystem() {
 }
 
 void AnimationSystem::add(Animator& animator) {
-    if (std::find(animators_.begin(), animators_.end(), &animator) == animators_.end())
-        animators_.push_back(&animator);
+    if (animator.systemSlot_ >= 0) return;
+    animator.systemSlot_ = static_cast<int>(animators_.size());
+    animators_.push_back(&animator);
+    ++count_;
 }
 
 void AnimationSystem::remove(Animator& animator) {
-    auto it = std::find(animators_.begin(), animators_.end(), &animator);
-    if (it == animators_.end()) return;
-    if (iterating_) {
-        *it = nullptr;
-        holes_ = true;
-    } else {
-        animators_.erase(it);
-    }
+    const int slot = animator.systemSlot_;
+    if (slot < 0 || static_cast<std::size_t>(slot) >= animators_.size() ||
+        animators_[slot] != &animator)
+        return;
+    animators_[slot] = nullptr;
+    animator.systemSlot_ = -1;
+    --count_;
+    if (!iterating_ && count_ * 2 < animators_.size()) compact();
 }
 
-std::size_t AnimationSystem::animatorCount() const {
-    return static_cast<std::size_t>(std::count_if(animators_.begin(), animators_.end(),
-                                                  [](Animator* a) { return a != nullptr; }));
+void AnimationSystem::compact() {
+    std::size_t w = 0;
+    for (Animator* a : animators_)
+        if (a) {
+            a->systemSlot_ = static_cast<int>(w);
+            animators_[w++] = a;
+        }
+    animators_.resize(w);
 }
 
 void AnimationSystem::advance(bool physicsStep) {
@@ -52,10 +57,7 @@ void AnimationSystem::advance(bool physicsStep) {
         a->evaluate(dt);
     }
     iterating_ = false;
-    if (holes_) {
-        std::erase(animators_, nullptr);
-        holes_ = false;
-    }
+    if (count_ * 2 < animators_.size()) compact();
 }
 
 AnimatorControllerLoad AnimationSystem::load(std::string_view path) {

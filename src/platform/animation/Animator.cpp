@@ -27,7 +27,7 @@ std::size_t goalIndex(AvatarIKGoal goal) {
 Animator::Animator() = default;
 
 Animator::~Animator() {
-    if (joined_ && hasEngine())
+    if (systemSlot_ >= 0 && hasEngine())
         if (auto* system = engine().findService<AnimationSystem>()) system->remove(*this);
 }
 
@@ -39,13 +39,11 @@ void Animator::OnEnable() {
     }
     enabledBefore_ = true;
     engine().service<AnimationSystem>().add(*this);
-    joined_ = true;
 }
 
 void Animator::OnDisable() {
-    if (joined_)
+    if (systemSlot_ >= 0)
         if (auto* system = engine().findService<AnimationSystem>()) system->remove(*this);
-    joined_ = false;
 }
 
 AnimatorRuntime* Animator::runtime() const {
@@ -280,30 +278,33 @@ void Animator::evaluate(float deltaTime) {
     AnimatorRuntime* rt = runtime();
     if (!rt) return;
     stepping_ = true;
-    StepResult result;
     // A broken time step must not leave every state stuck at NaN.
     const float dt = std::isfinite(deltaTime * speed) ? deltaTime * speed : 0.0f;
-    if (!stepStateMachines(*this, *rt, dt, result)) return;
-    if (!deliverEvents(*rt, result)) return;
-    deltaPosition_ = transform().rotation() * result.localDisplacement;
-    if (result.yawDegrees != 0)
-        deltaRotation_ = Quaternion::angleAxis(result.yawDegrees, Vector3::up);
-    if (!moveRoot()) return;
+    if (!stepStateMachines(*this, *rt, dt, rt->step)) return;
+    if (!deliverEvents(*rt)) return;
+    deltaPosition_ = transform().rotation() * rt->step.localDisplacement;
+    if (rt->step.yawDegrees != 0)
+        deltaRotation_ = Quaternion::angleAxis(rt->step.yawDegrees, Vector3::up);
+    if (!moveRoot(*rt)) return;
     if (!runIKPass(*rt)) return;
     stepping_ = false;
 }
 
-bool Animator::deliverEvents(const AnimatorRuntime& rt, const StepResult& result) {
-    if (result.events.empty()) return true;
+// The callbacks below walk rt.callees by index and re-read each entry, so code they call may
+// reach this animator again without leaving them on freed storage.
+
+bool Animator::deliverEvents(AnimatorRuntime& rt) {
     Ref<Animator> self(this);
-    for (const FiredEvent& fired : result.events) {
+    for (std::size_t k = 0; k < rt.step.events.size(); ++k) {
+        const FiredEvent fired = rt.step.events[k];
         const AnimationEvent& e = *fired.event;
-        std::vector<Ref<Component>> receivers;
-        for (Component* c : gameObject().getComponents<Component>()) {
+        auto& receivers = rt.callees;
+        receivers.clear();
+        for (const auto& c : gameObject().components()) {
             const TypeInfo* type = c->type();
             const MethodInfo* m = type ? type->findMethod(e.functionName) : nullptr;
             if (m && (m->arg == ArgKind::String || m->arg == ArgKind::None))
-                receivers.emplace_back(c);
+                receivers.emplace_back(c.get());
         }
         if (receivers.empty()) {
             const auto& state = rt.controller->layers()[fired.layer].states[fired.state];
@@ -313,13 +314,16 @@ bool Animator::deliverEvents(const AnimatorRuntime& rt, const StepResult& result
                      "name taking a string or nothing");
             continue;
         }
-        Value arg;
-        for (const auto& r : receivers) {
-            Component* c = r.get();
+        Value& arg = rt.eventArgument;
+        for (std::size_t i = 0; i < receivers.size(); ++i) {
+            Component* c = receivers[i].get();
             if (!c) continue;
             const MethodInfo* m = c->type()->findMethod(e.functionName);
             arg.kind = m->arg;
-            arg.s = m->arg == ArgKind::String ? e.stringParameter : std::string();
+            if (m->arg == ArgKind::String)
+                arg.s = e.stringParameter;
+            else
+                arg.s.clear();
             guardedAnimatorCall(gameObject(), [&] { m->invoke(*c, arg); });
             if (!self) return false;
         }
@@ -327,8 +331,9 @@ bool Animator::deliverEvents(const AnimatorRuntime& rt, const StepResult& result
     return true;
 }
 
-bool Animator::moveRoot() {
-    std::vector<Ref<Component>> movers;
+bool Animator::moveRoot(AnimatorRuntime& rt) {
+    auto& movers = rt.callees;
+    movers.clear();
     for (const auto& c : gameObject().components())
         if (c->overridesAnimatorMove() && c->isActiveAndEnabled()) movers.emplace_back(c.get());
     if (movers.empty()) {
@@ -340,8 +345,8 @@ bool Animator::moveRoot() {
         return true;
     }
     Ref<Animator> self(this);
-    for (const auto& r : movers) {
-        Component* c = r.get();
+    for (std::size_t i = 0; i < movers.size(); ++i) {
+        Component* c = movers[i].get();
         if (!c || !c->isActiveAndEnabled()) continue;
         guardedAnimatorCall(gameObject(), [c] { c->OnAnimatorMove(); });
         if (!self) return false;
@@ -349,17 +354,18 @@ bool Animator::moveRoot() {
     return true;
 }
 
-bool Animator::runIKPass(const AnimatorRuntime& rt) {
+bool Animator::runIKPass(AnimatorRuntime& rt) {
     bool any = false;
     Ref<Animator> self(this);
     for (int li = 0; li < static_cast<int>(rt.layers.size()); ++li) {
         if (!rt.controller->layers()[li].ikPass) continue;
         any = true;
-        std::vector<Ref<Component>> targets;
+        auto& targets = rt.callees;
+        targets.clear();
         for (const auto& c : gameObject().components())
             if (c.get() != this && c->isActiveAndEnabled()) targets.emplace_back(c.get());
-        for (const auto& r : targets) {
-            Component* c = r.get();
+        for (std::size_t i = 0; i < targets.size(); ++i) {
+            Component* c = targets[i].get();
             if (!c || !c->isActiveAndEnabled()) continue;
             guardedAnimatorCall(gameObject(), [c, li] { c->OnAnimatorIK(li); });
             if (!self) return false;

@@ -8,6 +8,7 @@
 #include "platform/math/Vector3.h"
 
 #include <array>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -37,6 +38,7 @@ constexpr std::array<EnumName<AnimatorCullingMode>, 3> describe(AnimatorCullingM
 // Plays a controller asset on its object: parameters, per-layer state machines with
 // transitions, state behaviours, animation events, root motion, the IK pass and a humanoid
 // skeleton. Advanced by the engine after Update (or in the physics step with AnimatePhysics).
+// Once warm, a step allocates nothing of its own (callbacks may).
 class Animator : public Component {
 public:
     Animator();
@@ -67,9 +69,13 @@ public:
     void ResetTrigger(std::string_view name);
 
     // State changes take effect at the next animator step. layer -1: the first layer that has a
-    // state of that name.
-    void Play(std::string_view stateName) { Play(stateName, -1, 0); }
-    void Play(std::string_view stateName, int layer, float normalizedTime = 0);
+    // state of that name. Without a normalized time a state that already plays (or that a blend
+    // is heading to) goes on where it is, without exit or enter hooks, and only a blend in
+    // progress ends; another state starts from its beginning. With a time the state starts
+    // there, also when it plays already (exit, then enter): Play(state, layer, 0) restarts it.
+    static constexpr float kWhereItIs = -std::numeric_limits<float>::infinity();
+    void Play(std::string_view stateName) { Play(stateName, -1); }
+    void Play(std::string_view stateName, int layer, float normalizedTime = kWhereItIs);
     // Blends into the state over `seconds`, starting it from its beginning (also when it is
     // already playing). Asking again for the state a transition is already heading to does not
     // restart that transition.
@@ -79,6 +85,9 @@ public:
     AnimatorStateInfo GetNextAnimatorStateInfo(int layer) const; // empty unless in transition
     bool IsInTransition(int layer) const;
     int layerCount() const;
+    // How much a layer above the base covers the layers below it: root motion blends by it
+    // (see docs/animation.md), and a layer at 0 fires no events. The base layer always counts
+    // fully, whatever its weight says. Clamped to [0, 1].
     float GetLayerWeight(int layer) const;
     void SetLayerWeight(int layer, float weight);
 
@@ -126,9 +135,9 @@ private:
     int resolveLayer(std::string_view stateName, int layer, int& state, const char* caller) const;
     bool validLayer(int layer, const char* caller) const;
     void warnOnce(const std::string& text) const;
-    bool deliverEvents(const AnimatorRuntime& rt, const StepResult& result);
-    bool moveRoot();
-    bool runIKPass(const AnimatorRuntime& rt);
+    bool deliverEvents(AnimatorRuntime& rt);
+    bool moveRoot(AnimatorRuntime& rt);
+    bool runIKPass(AnimatorRuntime& rt);
     void applyIK();
     HumanSkeleton& skeleton();
 
@@ -143,7 +152,8 @@ private:
     Quaternion deltaRotation_;
     bool stepping_ = false;
     bool enabledBefore_ = false;
-    bool joined_ = false;
+    friend class AnimationSystem;
+    int systemSlot_ = -1; // index in the animation system's list while it is in it
 };
 
 } // namespace platform

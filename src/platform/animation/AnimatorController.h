@@ -61,6 +61,7 @@ struct RootMotionBlendPoint {
 // The root's motion while a state plays, in the character's local space: a constant velocity, or
 // one interpolated from blend points over one or two float parameters.
 struct RootMotion {
+    bool given = false; // the asset gives it; on a layer above the base only such states move
     Vector3 velocity;
     float angularVelocity = 0;        // degrees per second about the vertical axis
     std::vector<int> blendParameters; // none, one or two float parameter indices

@@ -265,6 +265,7 @@ private:
         st.speed = number(j, "speed", 1);
         if (const Json* rm = member(j, "rootMotion")) {
             Scope s(*this, "rootMotion");
+            st.rootMotion.given = true;
             readRootMotion(*rm, st.rootMotion);
         }
         if (const Json* ev = member(j, "events")) {
@@ -532,7 +533,6 @@ private:
             out.push_back(cond);
         }
     }
-
 
     // ----- skeleton -----
 

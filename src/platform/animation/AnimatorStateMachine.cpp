@@ -12,6 +12,10 @@ namespace {
 // Bounds the work of one step when a very short looping state meets a long step.
 constexpr int kMaxLoopsPerStep = 64;
 
+bool keepsTime(const LayerRequest& r) {
+    return std::isinf(r.value) && r.value < 0;
+}
+
 enum class Hook { Enter, Update, Exit };
 
 class Stepper {
@@ -27,7 +31,8 @@ public:
             L.started = true;
             const LayerRequest r = take(L);
             if (r.kind != LayerRequest::Kind::None) {
-                const double t = r.kind == LayerRequest::Kind::Play ? r.value : 0.0;
+                const bool at = r.kind == LayerRequest::Kind::Play && !keepsTime(r);
+                const double t = at ? r.value : 0.0;
                 L.current = {r.state, t, t, false};
             }
             L.current.entered = true;
@@ -73,7 +78,8 @@ private:
     bool hook(int li, const PlayingState& s, Hook which) {
         auto& list = rt_.layers[li].behaviours[s.state];
         if (list.empty()) return true;
-        const AnimatorStateInfo info = stateInfo(rt_, li, s);
+        AnimatorStateInfo& info = rt_.layers[li].hookInfo;
+        fillStateInfo(info, rt_, li, s);
         for (auto& b : list) {
             StateMachineBehaviour* behaviour = b.get();
             if (!behaviour) continue;
@@ -101,10 +107,23 @@ private:
         using K = LayerRequest::Kind;
         if (r.kind == K::None) return true;
         if (r.kind == K::Play) {
+            if (keepsTime(r) && L.current.state == r.state) {
+                // Already playing: it goes on; only a blend out of it ends.
+                const PlayingState target = L.next;
+                L.next = {};
+                return target.state < 0 || hook(li, target, Hook::Exit);
+            }
+            if (keepsTime(r) && L.next.state == r.state) {
+                const PlayingState source = L.current;
+                L.current = L.next;
+                L.next = {};
+                return hook(li, source, Hook::Exit);
+            }
+            const double t = keepsTime(r) ? 0.0 : r.value;
             const PlayingState source = L.current;
             const PlayingState target = L.next;
             L.next = {};
-            L.current = {r.state, r.value, r.value, true};
+            L.current = {r.state, t, t, true};
             if (!hook(li, source, Hook::Exit)) return false;
             if (target.state >= 0 && !hook(li, target, Hook::Exit)) return false;
             return hook(li, L.current, Hook::Enter);
@@ -141,15 +160,20 @@ private:
         const double t1 = t0 + static_cast<double>(dt) * st.speed / st.length;
         s.previous = t0;
         s.time = t1;
-        if (li == 0 && weight > 0) {
+        s.fromStart = !s.advanced;
+        s.advanced = true;
+        // Above the base layer only states that give root motion take part in it.
+        if (weight > 0 && (li == 0 || st.rootMotion.given)) {
             const double covered =
                 st.loop ? t1 - t0 : std::clamp(t1, 0.0, 1.0) - std::clamp(t0, 0.0, 1.0);
             const float seconds = static_cast<float>(covered * st.length) * weight;
             const RootVelocity v = sampleRootMotion(st.rootMotion, rt_.floats);
-            out_.localDisplacement += v.velocity * seconds;
-            out_.yawDegrees += v.angularVelocity * seconds;
+            layerMotion_.displacement += v.velocity * seconds;
+            layerMotion_.yaw += v.angularVelocity * seconds;
+            layerMotion_.share += weight;
         }
-        collectEvents(li, s.state, st, t0, t1);
+        // A layer at weight 0 is not shown, so its events do not fire.
+        if (li == 0 || rt_.layers[li].weight > 0) collectEvents(li, s.state, st, t0, t1);
     }
 
     // Events whose time falls in [t0, t1): each fires once per loop, in time order.
@@ -165,14 +189,22 @@ private:
             }
     }
 
-    static bool exitTimeReached(const AnimatorStateTransition& t, const AnimatorState& st,
+    // Whether the last step carried the normalized time onto or over the exit point. Of a
+    // looping state with an exit time below 1 the point comes round in every loop; otherwise it
+    // is passed once. A state's first step counts the point it started at.
+    static bool exitTimeCrossed(const AnimatorStateTransition& t, const AnimatorState& st,
                                 const PlayingState& s) {
-        if (!st.loop || t.exitTime >= 1) return s.time >= t.exitTime;
-        const double loopStart = std::floor(s.time);
-        if (s.time - loopStart >= t.exitTime) return true;
-        // The exit point of the previous loop was passed during the last step.
-        const double passed = loopStart - 1 + t.exitTime;
-        return passed >= 0 && passed >= s.previous;
+        if (!s.advanced) return false;
+        const double e = t.exitTime;
+        const bool recurs = st.loop && e < 1;
+        const double from = s.previous;
+        const double to = s.time;
+        if (to >= from) {
+            const double p = recurs ? std::floor(to - e) + e : e; // the last point up to `to`
+            return p <= to && (p > from || (p == from && s.fromStart));
+        }
+        const double p = recurs ? std::ceil(to - e) + e : e; // played backwards
+        return p >= to && (p < from || (p == from && s.fromStart));
     }
 
     bool conditionsHold(const AnimatorStateTransition& t) const {
@@ -224,16 +256,42 @@ private:
         }
         const AnimatorState& st = def.states[L.current.state];
         for (const auto& t : st.transitions) {
-            if (t.hasExitTime && !exitTimeReached(t, st, L.current)) continue;
+            if (t.hasExitTime && !exitTimeCrossed(t, st, L.current)) continue;
             if (conditionsHold(t)) return &t;
         }
         return nullptr;
     }
 
+public:
+    // Root motion of the layer being stepped: the states' displacement and turn weighted by
+    // their share of the layer's blend, and the sum of those shares.
+    struct LayerMotion {
+        Vector3 displacement;
+        float yaw = 0;
+        float share = 0;
+    };
+
+    void beginLayer() { layerMotion_ = {}; }
+    // The base layer sets the motion; a layer above covers what is below by its weight times
+    // the share of its blend that gives root motion, and adds its own.
+    void endLayer(int li) {
+        if (li == 0) {
+            out_.localDisplacement = layerMotion_.displacement;
+            out_.yawDegrees = layerMotion_.yaw;
+            return;
+        }
+        const float w = rt_.layers[li].weight;
+        const float keep = 1 - w * std::min(layerMotion_.share, 1.f);
+        out_.localDisplacement = out_.localDisplacement * keep + layerMotion_.displacement * w;
+        out_.yawDegrees = out_.yawDegrees * keep + layerMotion_.yaw * w;
+    }
+
+private:
     Animator& animator_;
     Ref<Animator> self_;
     AnimatorRuntime& rt_;
     StepResult& out_;
+    LayerMotion layerMotion_;
 };
 
 } // namespace
@@ -268,9 +326,12 @@ AnimatorRuntime::AnimatorRuntime(std::shared_ptr<const AnimatorController> c)
     }
 }
 
-AnimatorStateInfo stateInfo(const AnimatorRuntime& rt, int layer, const PlayingState& s) {
-    AnimatorStateInfo info;
-    if (s.state < 0) return info;
+void fillStateInfo(AnimatorStateInfo& info, const AnimatorRuntime& rt, int layer,
+                   const PlayingState& s) {
+    if (s.state < 0) {
+        info = {};
+        return;
+    }
     const AnimatorControllerLayer& def = rt.controller->layers()[layer];
     const AnimatorState& st = def.states[s.state];
     info.name = st.name;
@@ -281,13 +342,24 @@ AnimatorStateInfo stateInfo(const AnimatorRuntime& rt, int layer, const PlayingS
     info.length = st.length;
     info.speed = st.speed;
     info.loop = st.loop;
+}
+
+AnimatorStateInfo stateInfo(const AnimatorRuntime& rt, int layer, const PlayingState& s) {
+    AnimatorStateInfo info;
+    fillStateInfo(info, rt, layer, s);
     return info;
 }
 
 bool stepStateMachines(Animator& animator, AnimatorRuntime& rt, float dt, StepResult& out) {
+    out.localDisplacement = Vector3::zero;
+    out.yawDegrees = 0;
+    out.events.clear();
     Stepper stepper(animator, rt, out);
-    for (int li = 0; li < static_cast<int>(rt.layers.size()); ++li)
+    for (int li = 0; li < static_cast<int>(rt.layers.size()); ++li) {
+        stepper.beginLayer();
         if (!stepper.stepLayer(li, dt)) return false;
+        stepper.endLayer(li);
+    }
     return true;
 }
 

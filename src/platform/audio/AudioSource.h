@@ -18,7 +18,9 @@ public:
     float volume = 1; // 0 to 1; values outside are clamped when played
     bool mute = false;
 
-    // Starts the clip from its beginning (again, if it plays already).
+    // Starts the clip from its beginning (again, if it plays already). On a disabled source, an
+    // inactive object or without a clip, play and playOneShot log a warning naming the object
+    // and do nothing.
     void play();
     void stop();
     // True from play() until the clip's length has passed (for ever while looping), or while a

@@ -15,34 +15,44 @@ void CameraBrain::manualUpdate() {
 }
 
 void CameraBrain::updateBrain(float dt) {
+    update(dt, Cameras::All);
+}
+
+void CameraBrain::updateSmartPhysicsStep(float dt) {
+    updateCameras(dt, Cameras::PhysicsClock);
+}
+
+void CameraBrain::updateSmartFrame(float dt) {
+    update(dt, Cameras::FrameClock);
+}
+
+void CameraBrain::updateCameras(float dt, Cameras which) {
+    BlendStack::Cameras shown{};
+    const int n = blend_.activeCameras(shown);
+    for (int i = 0; i < n; ++i) {
+        VirtualCameraBase& c = *shown[i];
+        if (which != Cameras::All) c.watchTarget(which == Cameras::PhysicsClock);
+        const bool due = which == Cameras::All ||
+                         (which == Cameras::PhysicsClock) == c.targetOnPhysicsClock() ||
+                         (which == Cameras::FrameClock && !c.placed());
+        if (due) c.updateCamera(dt);
+    }
+    blend_.readPoses();
+}
+
+void CameraBrain::update(float dt, Cameras which) {
     CameraRig& rig = engine().service<CameraRig>();
     VirtualCameraBase* outgoing = live_.get();
     VirtualCameraBase* next = rig.liveCandidate();
     const bool switched = next != outgoing;
     if (switched) switchTo(next);
     // With no virtual camera at all the rendering camera stays where it was last put.
+    showing_ = next != nullptr;
     if (!next) return;
 
-    if (blend_.active) {
-        VirtualCameraBase* from = blend_.from.get();
-        if (from && from != next && from->isActiveAndEnabled()) {
-            from->updateCamera(dt);
-            blend_.fromState = from->state();
-        }
-    }
-    next->updateCamera(dt);
-
-    CameraState out = next->state();
-    if (blend_.active) {
-        // The switching update shows the outgoing pose; time runs from the next update on.
-        if (!switched) blend_.elapsed += dt;
-        if (blend_.elapsed >= blend_.definition.m_Time)
-            blend_ = {};
-        else
-            out = blendStates(blend_.fromState, out, blend_.definition.weightAt(blend_.elapsed));
-    }
-    output_ = out;
-    write(out);
+    updateCameras(dt, which);
+    blend_.advance(dt);
+    write(rig, blend_.evaluate());
 
     if (switched) {
         // A copy: listeners may add or remove listeners.
@@ -53,31 +63,22 @@ void CameraBrain::updateBrain(float dt) {
 }
 
 void CameraBrain::switchTo(VirtualCameraBase* incoming) {
-    VirtualCameraBase* outgoing = live_.get();
-    // A camera that was being blended from has kept moving, so it goes on from where it is.
-    const bool followedAlready = blend_.active && blend_.from.get() == incoming;
-    if (incoming && hadLive_ && !m_DefaultBlend.isCut()) {
-        Blend b;
-        b.active = true;
-        b.definition = m_DefaultBlend;
-        if (!blend_.active && outgoing) {
-            b.from = outgoing;
-            b.fromState = outgoing->state();
-        } else {
-            // Mid-blend, or the outgoing camera is gone: from the pose last shown.
-            b.fromState = output_;
-        }
-        blend_ = std::move(b);
-    } else {
-        blend_ = {};
-    }
-    if (incoming && !followedAlready) incoming->snapOnNextUpdate();
     live_ = incoming;
-    if (incoming) hadLive_ = true;
+    if (!incoming) {
+        blend_.cut(nullptr);
+        return;
+    }
+    // A camera still in the blend has kept moving, so it goes on from where it is.
+    if (!blend_.contains(incoming)) incoming->snapOnNextUpdate();
+    // After an update with no camera there is nothing shown to blend from.
+    if (showing_ && !m_DefaultBlend.isCut())
+        blend_.blendTo(incoming, m_DefaultBlend);
+    else
+        blend_.cut(incoming);
 }
 
-void CameraBrain::write(const CameraState& state) {
-    const Vector3 shake = engine().service<CameraRig>().impulseOffset(engine().time().time);
+void CameraBrain::write(CameraRig& rig, const CameraState& state) {
+    const Vector3 shake = rig.impulseOffset(engine().time().time);
     transform().setPositionAndRotation(state.position + shake, state.rotation);
     if (Camera* camera = getComponent<Camera>()) {
         camera->fieldOfView = state.lens.FieldOfView;
@@ -87,7 +88,7 @@ void CameraBrain::write(const CameraState& state) {
 }
 
 float CameraBrain::blendWeight() const {
-    return blend_.active ? blend_.definition.weightAt(blend_.elapsed) : 1.f;
+    return blend_.liveWeight();
 }
 
 int CameraBrain::addActivationListener(ActivationListener listener) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/camera/BlendStack.h"
 #include "platform/camera/CameraBlend.h"
 #include "platform/camera/CameraState.h"
 #include "platform/camera/VirtualCameraBase.h"
@@ -14,12 +15,14 @@
 
 namespace platform {
 
+class CameraRig;
+
 // When a brain updates its cameras and its output. The numbers are part of scene data and of
 // the game's calls, so they never change.
 enum class UpdateMethod {
-    FixedUpdate = 0,  // after each physics step
-    LateUpdate = 1,   // once a frame, after animation and LateUpdate
-    SmartUpdate = 2,  // as LateUpdate: without rendering interpolation there is nothing to pick
+    FixedUpdate = 0,  // after each physics step (and its trigger callbacks)
+    LateUpdate = 1,   // once a frame, after timelines, animation and LateUpdate
+    SmartUpdate = 2,  // each camera on the clock of what it follows; the output as LateUpdate
     ManualUpdate = 3, // only when manualUpdate is called
 };
 
@@ -32,8 +35,10 @@ constexpr std::array<EnumName<UpdateMethod>, 4> describe(UpdateMethod) {
 
 // Sits on the rendering camera and shows the live virtual camera: the highest priority among
 // the active ones, the most recently activated on a tie. A change of live camera blends from
-// what was shown to the new camera with the default blend; the result, plus any camera shake,
-// is written to this object's transform and to its Camera's lens.
+// what is shown (a blend in progress goes on evolving underneath) to the new camera with the
+// default blend; back to the camera a blend is leaving, that blend runs backwards. The result,
+// plus any camera shake, is written to this object's transform and to its Camera's lens.
+// An update allocates nothing unless a listener does.
 class CameraBrain final : public Component {
 public:
     UpdateMethod m_UpdateMethod = UpdateMethod::LateUpdate;
@@ -42,11 +47,15 @@ public:
 
     // One update with the current frame step, whatever the update method.
     void manualUpdate();
-    // The rig's update in the phase of m_UpdateMethod.
+    // A whole update of dt seconds: choose, update the cameras shown, blend, write.
     void updateBrain(float dt);
+    // The rig's calls in the two phases of SmartUpdate: after each physics step the cameras
+    // whose targets move in it; once a frame the others, then the blend and the output.
+    void updateSmartPhysicsStep(float dt);
+    void updateSmartFrame(float dt);
 
     VirtualCameraBase* activeVirtualCamera() const { return live_.get(); }
-    bool isBlending() const { return blend_.active; }
+    bool isBlending() const { return blend_.blending(); }
     // The incoming camera's share of the output while blending, else 1.
     float blendWeight() const;
 
@@ -60,21 +69,16 @@ public:
     void OnDisable() override;
 
 private:
-    struct Blend {
-        bool active = false;
-        Ref<VirtualCameraBase> from; // still followed while active; empty for a frozen pose
-        CameraState fromState;
-        CameraBlendDefinition definition;
-        float elapsed = 0;
-    };
+    enum class Cameras { All, PhysicsClock, FrameClock };
 
+    void update(float dt, Cameras which);
+    void updateCameras(float dt, Cameras which);
     void switchTo(VirtualCameraBase* incoming);
-    void write(const CameraState& state);
+    void write(CameraRig& rig, const CameraState& state);
 
-    Ref<VirtualCameraBase> live_;
-    bool hadLive_ = false;
-    Blend blend_;
-    CameraState output_; // without shake
+    Ref<VirtualCameraBase> live_; // empty with no candidate
+    bool showing_ = false;        // the last update showed a camera
+    BlendStack blend_;
     std::vector<std::pair<int, ActivationListener>> listeners_;
     int nextListener_ = 1;
 };

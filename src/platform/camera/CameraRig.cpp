@@ -10,7 +10,9 @@
 namespace platform {
 
 CameraRig::CameraRig(Engine& engine) : engine_(engine) {
-    physicsSystem_ = engine_.addSystem(FramePhase::PhysicsStep, [this] { updateBrains(true); });
+    // After every physics system, so what the step moved is where the cameras see it, whatever
+    // the order the kits' services were created in.
+    physicsSystem_ = engine_.addSystem(FramePhase::AfterPhysics, [this] { updateBrains(true); });
     lateSystem_ = engine_.addSystem(FramePhase::LateSystems, [this] { updateBrains(false); });
 }
 
@@ -74,14 +76,28 @@ Vector3 CameraRig::impulseOffset(double time) {
 }
 
 void CameraRig::updateBrains(bool physicsStep) {
-    // A brain's listeners may switch cameras and brains on and off while this runs.
-    for (CameraBrain* brain : std::vector<CameraBrain*>(brains_)) {
+    // A brain's listeners may switch cameras and brains on and off while this runs; the pass
+    // works on the list as it began, kept in a member so that a frame allocates nothing.
+    pass_.assign(brains_.begin(), brains_.end());
+    const float dt = engine_.time().deltaTime;
+    for (CameraBrain* brain : pass_) {
         if (std::ranges::find(brains_, brain) == brains_.end()) continue;
-        const UpdateMethod m = brain->m_UpdateMethod;
-        const bool due = physicsStep
-                             ? m == UpdateMethod::FixedUpdate
-                             : m == UpdateMethod::LateUpdate || m == UpdateMethod::SmartUpdate;
-        if (due) brain->updateBrain(engine_.time().deltaTime);
+        switch (brain->m_UpdateMethod) {
+        case UpdateMethod::FixedUpdate:
+            if (physicsStep) brain->updateBrain(dt);
+            break;
+        case UpdateMethod::LateUpdate:
+            if (!physicsStep) brain->updateBrain(dt);
+            break;
+        case UpdateMethod::SmartUpdate:
+            if (physicsStep)
+                brain->updateSmartPhysicsStep(dt);
+            else
+                brain->updateSmartFrame(dt);
+            break;
+        case UpdateMethod::ManualUpdate:
+            break;
+        }
     }
 }
 

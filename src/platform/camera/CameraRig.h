@@ -13,7 +13,8 @@ class VirtualCameraBase;
 
 // The camera state of one engine: the enabled cameras, the active virtual cameras in the order
 // they were activated, the brains, and the shakes in flight. It updates each brain in the phase
-// its update method names.
+// its update method names: after the physics step (FramePhase::AfterPhysics) and after
+// LateUpdate (FramePhase::LateSystems).
 class CameraRig {
 public:
     explicit CameraRig(Engine& engine);
@@ -51,6 +52,7 @@ private:
     std::vector<Camera*> cameras_;
     std::vector<VirtualCameraBase*> active_;
     std::vector<CameraBrain*> brains_;
+    std::vector<CameraBrain*> pass_; // brains_ as the running pass began
     std::vector<Impulse> impulses_;
 };
 

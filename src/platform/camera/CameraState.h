@@ -19,14 +19,21 @@ inline void reflect(StructFields<LensSettings>& f) {
         .field("FarClipPlane", &LensSettings::FarClipPlane);
 }
 
-// What a virtual camera shows: where it is, where it looks and through which lens.
+// What a virtual camera shows: where it is, where it looks and through which lens, and the point
+// it keeps centred when it aims at a look-at target.
 struct CameraState {
     Vector3 position;
     Quaternion rotation;
     LensSettings lens;
+    bool hasLookAt = false;
+    Vector3 lookAt; // the look-at target's position, when hasLookAt
 };
 
-// Position and lens linearly, rotation spherically; w is the weight of `to`, clamped to [0, 1].
+// w is the weight of `to`, clamped to [0, 1]; the lens blends linearly. When both states aim at
+// the same point (within a millimetre) the position travels round it, with distance, heading
+// and elevation about it blended linearly (the heading the shorter way round), and the result
+// faces that point, so a shared subject stays centred all the way. Otherwise the position
+// blends linearly and the rotation spherically.
 CameraState blendStates(const CameraState& from, const CameraState& to, float w);
 
 } // namespace platform

@@ -36,11 +36,23 @@ CameraState FreeLookCamera::computeState(float dt, bool damp) {
     Vector3 position = transform().position();
     Quaternion facing = transform().rotation();
     if (const Transform* target = m_Follow.get()) {
-        const Vector3 wanted = target->position() + orbitOffset();
-        position = damp ? dampTowards(position, wanted, m_Damping, dt) : wanted;
-        facing = Quaternion::euler(0, m_XAxis.Value, 0);
+        const Orbit wanted = orbitAt(m_YAxis.Value);
+        if (damp) {
+            const float k = dampFactor(m_Damping, dt);
+            pivot_ = Vector3::lerp(pivot_, target->position(), k);
+            heading_ =
+                Mathf::repeat(heading_ + Mathf::deltaAngle(heading_, m_XAxis.Value) * k + 180, 360);
+            heading_ -= 180;
+            ring_ = lerpOrbit(ring_, wanted, k);
+        } else {
+            pivot_ = target->position();
+            heading_ = m_XAxis.Value;
+            ring_ = wanted;
+        }
+        facing = Quaternion::euler(0, heading_, 0);
+        position = pivot_ + facing * Vector3(0, ring_.m_Height, -ring_.m_Radius);
     }
-    return {position, aimFrom(position, facing), m_Lens};
+    return {position, aimFrom(position, facing), m_Lens, false, {}};
 }
 
 } // namespace platform

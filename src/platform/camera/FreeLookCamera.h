@@ -20,6 +20,9 @@ inline void reflect(StructFields<Orbit>& f) {
 // direction the camera looks, 0 = along +z); the vertical axis runs from the bottom ring (0)
 // through the middle ring (0.5) to the top ring (1). An axis with an input name reads that
 // input each update; with an empty name it moves only by the input value written to it.
+// Damping works in orbit terms: the followed point, the heading (the shorter way round) and the
+// ring's height and radius each close 99% of their gap in m_Damping seconds, so a change of
+// heading swings the camera round its target at the ring's radius.
 class FreeLookCamera final : public VirtualCameraBase {
 public:
     AxisState m_XAxis{.Value = 0, .m_InputAxisName = "Mouse X"};
@@ -42,6 +45,12 @@ public:
 
 protected:
     CameraState computeState(float dt, bool damp) override;
+
+private:
+    // Where the damped orbit is: state, not scene data.
+    Vector3 pivot_;
+    float heading_ = 0;
+    Orbit ring_;
 };
 
 } // namespace platform

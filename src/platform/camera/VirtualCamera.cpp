@@ -21,7 +21,7 @@ CameraState VirtualCamera::computeState(float dt, bool damp) {
         const Vector3 wanted = target->position() + offset;
         position = damp ? dampTowards(position, wanted, m_Damping, dt) : wanted;
     }
-    return {position, aimFrom(position, transform().rotation()), m_Lens};
+    return {position, aimFrom(position, transform().rotation()), m_Lens, false, {}};
 }
 
 } // namespace platform

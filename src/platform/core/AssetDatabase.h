@@ -27,7 +27,8 @@ public:
     std::filesystem::path sceneFile(std::string_view name) const;
     std::filesystem::path prefabFile(std::string_view name) const;
 
-    // A parsed JSON document, cached; on failure the error text says file and offset.
+    // A parsed JSON document, cached (the first read of a file parses it, later ones are a map
+    // lookup); on failure json is null and the error text says file and offset.
     struct Document {
         std::shared_ptr<const Json> json;
         std::string error;

@@ -61,14 +61,20 @@ public:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
-    // Delayed calls of one of this component's registered operations, on scaled time.
+    // Delayed calls of one of this component's registered operations, on scaled time; a negative
+    // delay counts as 0 (the call runs in this frame's delayed-call step, or the next frame's if
+    // that step has passed). A name the type does not register, or one that takes an argument, is
+    // logged as an error when it comes due. IsInvoking and CancelInvoke look through every
+    // pending call.
     void Invoke(std::string_view method, float delay);
     void CancelInvoke();
     void CancelInvoke(std::string_view method);
     bool IsInvoking(std::string_view method) const;
 
     // Starts a task owned by this component: it runs at once until its first wait, and stops
-    // when the object is switched off or destroyed.
+    // when the object is switched off or destroyed. On an inactive object (also from the
+    // OnDisable that switching off causes) or one being destroyed it is refused with an error and
+    // the task does not run at all; the returned id is then empty, as it is for an empty task.
     Coroutine StartCoroutine(Task task);
     void StopCoroutine(Coroutine coroutine);
     void StopAllCoroutines();

@@ -18,10 +18,14 @@ Engine* g_engine = nullptr;
 
 constexpr int hookIndex(FrameHook hook) {
     switch (hook) {
-    case HookUpdate: return 0;
-    case HookFixedUpdate: return 1;
-    case HookLateUpdate: return 2;
-    case HookOnGUI: return 3;
+    case HookUpdate:
+        return 0;
+    case HookFixedUpdate:
+        return 1;
+    case HookLateUpdate:
+        return 2;
+    case HookOnGUI:
+        return 3;
     }
     return 0;
 }
@@ -33,7 +37,9 @@ Engine& engine() {
     return *g_engine;
 }
 
-bool hasEngine() { return g_engine != nullptr; }
+bool hasEngine() {
+    return g_engine != nullptr;
+}
 
 Engine::Engine(EngineConfig config)
     : dataDir_(resolveDataDir(config.dataDir)), random_(config.seed),
@@ -54,10 +60,12 @@ Engine::~Engine() {
     for (GameObject* root : std::vector<GameObject*>(persistent_->rootObjects()))
         internal_->destroyNow(*root);
     scenes_.reset();
-    for (auto& t : internal_->tasks) internal_->stopTask(*t);
+    for (auto& t : internal_->tasks)
+        internal_->stopTask(*t);
     internal_->dropFinishedTasks();
     persistent_.reset();
-    while (!services_.empty()) services_.pop_back(); // newest first: later ones may use earlier
+    while (!services_.empty())
+        services_.pop_back(); // newest first: later ones may use earlier
     g_engine = nullptr;
 }
 
@@ -72,7 +80,8 @@ void Engine::removeSystem(int id) {
 }
 
 void Engine::run(int frames, float dt) {
-    for (int i = 0; i < frames && !quitRequested_; ++i) step(dt);
+    for (int i = 0; i < frames && !quitRequested_; ++i)
+        step(dt);
 }
 
 void Engine::step(float dt) {
@@ -90,13 +99,13 @@ void Engine::step(float dt) {
 
     // Fixed steps: as many as the scaled time owes, bounded so a long frame cannot spiral.
     in.fixedAccumulator += scaled;
-    const int maxSteps = std::max(1, static_cast<int>(std::ceil(t.maximumDeltaTime / t.fixedDeltaTime)));
+    const int maxSteps =
+        std::max(1, static_cast<int>(std::ceil(t.maximumDeltaTime / t.fixedDeltaTime)));
     for (int i = 0; i < maxSteps && in.fixedAccumulator >= t.fixedDeltaTime * (1 - 1e-6); ++i) {
         in.fixedAccumulator -= t.fixedDeltaTime;
         t.inFixedTimeStep = true;
         t.deltaTime = t.fixedDeltaTime;
         t.fixedTime += t.fixedDeltaTime;
-        runPendingStarts();
         runFrameHook(HookFixedUpdate);
         in.runSystems(FramePhase::PhysicsStep);
         in.runSystems(FramePhase::AfterPhysics);
@@ -105,7 +114,6 @@ void Engine::step(float dt) {
     }
     if (in.fixedAccumulator > t.fixedDeltaTime) in.fixedAccumulator = 0;
 
-    runPendingStarts();
     runFrameHook(HookUpdate);
 
     in.runTasks(false);
@@ -136,6 +144,9 @@ void Engine::runPendingStarts() {
 }
 
 void Engine::runFrameHook(FrameHook hook) {
+    // Whatever was enabled since the last pass (by a task, a delayed call, a system or an earlier
+    // hook) gets its Start before any of its hooks.
+    runPendingStarts();
     Internal& in = *internal_;
     auto& list = in.hookLists[hookIndex(hook)];
     const std::size_t n = list.items.size();
@@ -144,10 +155,18 @@ void Engine::runFrameHook(FrameHook hook) {
         if (!c) continue;
         guardedCall(*c, [c, hook] {
             switch (hook) {
-            case HookUpdate: c->Update(); break;
-            case HookFixedUpdate: c->FixedUpdate(); break;
-            case HookLateUpdate: c->LateUpdate(); break;
-            case HookOnGUI: c->OnGUI(); break;
+            case HookUpdate:
+                c->Update();
+                break;
+            case HookFixedUpdate:
+                c->FixedUpdate();
+                break;
+            case HookLateUpdate:
+                c->LateUpdate();
+                break;
+            case HookOnGUI:
+                c->OnGUI();
+                break;
             }
         });
     }
@@ -185,8 +204,10 @@ GameObject& Engine::createGameObject(std::string name) {
 
 void Engine::destroy(Object* object, float delay) {
     if (!object) return;
-    if (delay > 0) internal_->delayedDestroys.push_back({Ref<Object>(object), time_.time + delay});
-    else internal_->pendingDestroys.emplace_back(object);
+    if (delay > 0)
+        internal_->delayedDestroys.push_back({Ref<Object>(object), time_.time + delay});
+    else
+        internal_->pendingDestroys.emplace_back(object);
 }
 
 void Engine::destroyImmediate(Object* object) {
@@ -204,10 +225,12 @@ void Engine::dontDestroyOnLoad(GameObject& object) {
         Transform* t = stack.back();
         stack.pop_back();
         moved.push_back(from->release(t->gameObject()));
-        for (Transform* c : t->children()) stack.push_back(c);
+        for (Transform* c : t->children())
+            stack.push_back(c);
     }
     from->removeRoot(top);
-    for (auto& m : moved) persistent_->adopt(std::move(m));
+    for (auto& m : moved)
+        persistent_->adopt(std::move(m));
     persistent_->addRoot(top);
 }
 
@@ -224,11 +247,13 @@ std::vector<Component*> activeComponents() {
 } // namespace
 
 void Engine::broadcastApplicationFocus(bool focus) {
-    for (auto* c : activeComponents()) guardedCall(*c, [c, focus] { c->OnApplicationFocus(focus); });
+    for (auto* c : activeComponents())
+        guardedCall(*c, [c, focus] { c->OnApplicationFocus(focus); });
 }
 
 void Engine::broadcastApplicationPause(bool paused) {
-    for (auto* c : activeComponents()) guardedCall(*c, [c, paused] { c->OnApplicationPause(paused); });
+    for (auto* c : activeComponents())
+        guardedCall(*c, [c, paused] { c->OnApplicationPause(paused); });
 }
 
 void reportHookFailure(const Component& c, const char* what) {

@@ -20,16 +20,17 @@ namespace platform {
 class SceneManager;
 class AssetDatabase;
 
-// Where the engine's systems (physics, animation, camera, rendering ...) hook into the frame.
+// Where the engine's systems (physics, animation, camera, rendering ...) hook into the frame;
+// the numbers are the steps of the frame order written above Engine::step().
 enum class FramePhase {
-    Input,       // 1. devices and scenarios feed the virtual axes and buttons
-    PhysicsStep,  // 2. once per fixed step, after FixedUpdate: the physics step and its callbacks
-    AfterPhysics, // 2. once per fixed step, after every PhysicsStep system (camera brains)
-    Timeline,     // 5. before animation: timelines evaluate their tracks
-    Animation,    // 5. animators advance, root motion, IK
-    LateSystems,  // 6. after LateUpdate: camera brains
-    Render,       // 7. before OnGUI
-    EndOfFrame,   // 8. after destroys and scene-load completion
+    Input,        // 2. devices and scenarios feed the virtual axes and buttons
+    PhysicsStep,  // 3. once per fixed step, after FixedUpdate: the physics step and its callbacks
+    AfterPhysics, // 3. once per fixed step, after every PhysicsStep system (camera brains)
+    Timeline,     // 6. before animation: timelines evaluate their tracks
+    Animation,    // 6. animators advance, state behaviours, events, root motion, IK
+    LateSystems,  // 7. after LateUpdate: camera brains
+    Render,       // 8. before OnGUI
+    EndOfFrame,   // 9. after destroys, scene-load completion and end-of-frame waits
 };
 
 struct EngineConfig {
@@ -46,7 +47,26 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // One frame of dt unscaled seconds, in the documented order.
+    // One frame of dt unscaled seconds (dt >= 0). The frame order, pinned by
+    // tests/platform/core/FrameOrderTest.cpp:
+    //  1. clocks: dt clamped to maximumDeltaTime, times timeScale, is the scaled step
+    //  2. Input systems (devices, the scenario player)
+    //  3. each fixed step the scaled time owes (at most enough to cover maximumDeltaTime):
+    //     pending Starts, FixedUpdate, PhysicsStep systems (physics step, trigger callbacks),
+    //     AfterPhysics systems (camera brains on the physics step)
+    //  4. pending Starts, Update
+    //  5. tasks whose wait is over (next frame, scaled seconds, condition, operation), then
+    //     the delayed calls that are due, earliest first
+    //  6. Timeline systems, then Animation systems (animators, state behaviours, animation
+    //     events, OnAnimatorMove, IK)
+    //  7. pending Starts, LateUpdate, then LateSystems (camera brains after animation)
+    //  8. Render systems, then pending Starts, OnGUI
+    //  9. end of frame: due and pending destroys, scene-load completion, tasks waiting for the
+    //     end of the frame, EndOfFrame systems
+    // "Pending Starts" is Start for every component enabled since the last such point, so a
+    // component never gets a frame hook before its Start. A hook pass calls the components that
+    // were in its list when it began, in the order they were enabled; one enabled during the
+    // pass is first called in the next pass. Systems of a phase run in the order they were added.
     void step(float dt);
     void run(int frames, float dt);
 
@@ -58,7 +78,9 @@ public:
     const std::filesystem::path& dataDir() const { return dataDir_; }
 
     // A per-engine service of a kit (the physics world, the UI input router ...), created on
-    // first use with the engine as its argument and destroyed after every scene.
+    // first use with the engine as its argument and destroyed after every scene. A linear search
+    // over the services: keep the reference in a kit's own state rather than calling this per
+    // object or per frame in a loop.
     template <class T> T& service() {
         const std::type_index key(typeid(T));
         for (auto& s : services_)

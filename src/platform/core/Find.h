@@ -8,11 +8,17 @@
 
 namespace platform {
 
+// Scene-wide searches, as gameplay code knows them. Each one walks every object of every loaded
+// scene (and a find by type tries every component of each), so its cost grows with the scene:
+// call it when something is set up or has changed and keep the result in a Ref, not per frame.
+// Nothing found is null or an empty list, never an error.
+
 // Calls fn for every object of the loaded scenes (in load order, then the objects kept across
 // loads), each hierarchy in pre-order; fn returns true to stop.
 template <class Fn> bool forEachObject(Fn&& fn);
 
-GameObject* findGameObject(std::string_view nameOrPath);       // active objects only
+// A name matches any active object; "Root/Child" starts at a root object. Active objects only.
+GameObject* findGameObject(std::string_view nameOrPath);
 GameObject* findGameObjectWithTag(std::string_view tag);       // first active one
 std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag);
 

@@ -8,6 +8,10 @@
 
 namespace platform {
 
+bool detail::registeredIsA(const TypeInfo& type, const TypeInfo& base) {
+    return type.isA(base);
+}
+
 GameObject::GameObject(std::string name, Scene& scene) : scene_(&scene) {
     setName(std::move(name));
     auto t = std::unique_ptr<Transform>(new Transform());
@@ -31,8 +35,8 @@ bool GameObject::activeInHierarchy() const {
 void GameObject::SetActive(bool value) {
     if (activeSelf_ == value) return;
     const bool parentActive = !transform_->parent() || transform_->parent()->gameObject().activeInHierarchy();
+    activeSelf_ = value; // first, so that OnDisable already reads the object as inactive
     if (!value && parentActive && hasEngine()) engine().internal().deactivateTree(*transform_);
-    activeSelf_ = value;
     if (value && parentActive && hasEngine() && engine().internal().assembling == 0)
         engine().internal().activateTree(*transform_);
 }

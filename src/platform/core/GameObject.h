@@ -6,11 +6,32 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace platform {
 
 class Scene;
+
+namespace detail {
+// Whether the registered type, or one of its registered bases, is `base`.
+bool registeredIsA(const TypeInfo& type, const TypeInfo& base);
+} // namespace detail
+
+// The component as a T, or null. A registered T is recognised by the component's registered type
+// and its bases (a pointer comparison for an exact match), so failed lookups cost no
+// dynamic_cast; this relies on every registered type naming its nearest registered base, which
+// registerType checks. Types never registered fall back to dynamic_cast.
+template <class T> T* componentAs(Component& c) {
+    const TypeInfo* want = typeInfoSlot<T>;
+    const TypeInfo* have = c.type();
+    if constexpr (std::is_base_of_v<Component, T>) {
+        if (want && have)
+            return have == want || detail::registeredIsA(*have, *want) ? static_cast<T*>(&c)
+                                                                       : nullptr;
+    }
+    return dynamic_cast<T*>(&c);
+}
 
 class GameObject final : public Object {
 public:
@@ -40,15 +61,16 @@ public:
     }
     Component& addComponent(const TypeInfo& type);
 
+    // Both compare registered types (see componentAs) and skip components being destroyed.
     template <class T> T* getComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) return t;
+            if (auto* t = componentAs<T>(*c); t && !c->destroying_) return t;
         return nullptr;
     }
     template <class T> std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+            if (auto* t = componentAs<T>(*c); t && !c->destroying_) out.push_back(t);
         return out;
     }
     template <class T> T* getComponentInChildren(bool includeInactive = false) const;
@@ -56,6 +78,12 @@ public:
     template <class T> T* getComponentInParent() const;
     Component* getComponent(const TypeInfo& type) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Calls fn(Component&) for each component not being destroyed, in order: one pass for
+    // callers that sort an object's components by kind.
+    template <class Fn> void forEachComponent(Fn&& fn) const {
+        for (const auto& c : components_)
+            if (!c->destroying_) fn(*c);
+    }
 
     // Lifecycle plumbing for the engine; game code never calls these.
     void removeComponent(Component& c);

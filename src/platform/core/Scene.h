@@ -26,7 +26,8 @@ public:
     const std::vector<GameObject*>& rootObjects() const { return roots_; }
     std::size_t objectCount() const { return objects_.size(); }
 
-    // A root object by name, or a path "Root/Child/..." from a root.
+    // A root object by name, or a path "Root/Child/..." from a root; inactive objects too. Null
+    // when nothing matches.
     GameObject* find(std::string_view path) const;
     // An object by the id it has in the scene's file (null once destroyed).
     GameObject* findById(std::string_view id) const;

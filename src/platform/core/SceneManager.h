@@ -54,7 +54,9 @@ public:
     int buildIndexOf(std::string_view name) const;
 
     // Loads complete at the end of the frame in which they are asked for (async ones a frame
-    // later); a name is a scene of the build list, anything with a ".json" suffix a file.
+    // later); a name is a scene of the build list, anything with a ".json" suffix a file. A name
+    // not in the build list, or a file with errors, is logged (file:/pointer: message for each
+    // error) and the operation ends done and failed with nothing loaded.
     std::shared_ptr<SceneOperation> loadScene(std::string_view nameOrFile,
                                               LoadSceneMode mode = LoadSceneMode::Single);
     std::shared_ptr<SceneOperation> loadScene(int buildIndex,

@@ -13,7 +13,10 @@ class Settings {
 public:
     explicit Settings(std::filesystem::path file);
 
+    // A key never written (or deleted) reads defaultValue. Any text is a key, the empty one too.
     int getInt(std::string_view key, int defaultValue = 0) const;
+    // Costs a file write, flush and rename on every call: fine for a button press or the end of a
+    // level, not for every frame. A failed write is logged and the value stays in memory.
     void setInt(std::string_view key, int value);
     bool hasKey(std::string_view key) const;
     void deleteKey(std::string_view key);

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 namespace platform {
@@ -22,8 +25,6 @@ public:
 
 enum class WaitKind : std::uint8_t { None, NextFrame, EndOfFrame, Seconds, Until, Operation };
 
-class Task;
-
 // The scheduler's record of one started task chain (the started task and the tasks it awaits).
 struct TaskState {
     std::uint64_t id = 0;
@@ -31,8 +32,8 @@ struct TaskState {
     std::coroutine_handle<> root; // the started task's frame, owned by the scheduler
     std::coroutine_handle<> leaf; // the innermost suspended task, resumed when the wait is over
     WaitKind wait = WaitKind::None;
-    int frame = 0;     // frame in which the wait began; a wait never ends in that same frame
-    double until = 0;  // scaled time for Seconds
+    int frame = 0;    // frame in which the wait began; a wait never ends in that same frame
+    double until = 0; // scaled time for Seconds
     std::function<bool()> predicate;
     std::shared_ptr<const AsyncOperation> operation;
     bool running = false;
@@ -40,37 +41,70 @@ struct TaskState {
     bool stopped = false;
 };
 
-// A resumable routine written as a C++20 coroutine. A task does nothing until started on a
-// component (Component::StartCoroutine) or awaited by another task, which then runs it to its end.
-class [[nodiscard]] Task {
-public:
-    struct promise_type {
-        TaskState* state = nullptr;
-        std::coroutine_handle<> continuation;
+// What every task's promise holds, whatever the task returns: the chain it runs in and the task
+// awaiting it.
+struct TaskPromiseBase {
+    TaskState* state = nullptr;
+    std::coroutine_handle<> continuation; // the awaiting task, resumed when this one ends
 
-        Task get_return_object() {
-            return Task(std::coroutine_handle<promise_type>::from_promise(*this));
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    struct FinalAwaiter {
+        bool await_ready() noexcept { return false; }
+        template <class P>
+        std::coroutine_handle<> await_suspend(std::coroutine_handle<P> h) noexcept {
+            return afterEnd(h.promise());
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        struct FinalAwaiter {
-            bool await_ready() noexcept { return false; }
-            std::coroutine_handle<>
-            await_suspend(std::coroutine_handle<promise_type> h) noexcept;
-            void await_resume() noexcept {}
-        };
-        FinalAwaiter final_suspend() noexcept { return {}; }
-        void return_void() {}
-        void unhandled_exception();
+        void await_resume() noexcept {}
     };
+    FinalAwaiter final_suspend() noexcept { return {}; }
+    // An exception escaping a task is logged and ends the whole chain: the awaiting tasks are
+    // not resumed.
+    void unhandled_exception();
+
+private:
+    static std::coroutine_handle<> afterEnd(TaskPromiseBase& p) noexcept;
+};
+
+template <class T> class BasicTask;
+
+namespace detail {
+template <class T> struct TaskPromise : TaskPromiseBase {
+    std::optional<T> value;
+    BasicTask<T> get_return_object();
+    template <class U> void return_value(U&& v) { value.emplace(std::forward<U>(v)); }
+};
+template <> struct TaskPromise<void> : TaskPromiseBase {
+    BasicTask<void> get_return_object();
+    void return_void() {}
+};
+} // namespace detail
+
+// A resumable routine written as a C++20 coroutine. A task does nothing until started on a
+// component (Component::StartCoroutine, Task only) or awaited by another task, which then runs it
+// to its end and receives what it co_returns: `int n = co_await countFiles();` in a task, with
+// `TaskOf<int> countFiles()`. A chain that is stopped or throws never resumes the awaiting
+// tasks, so an awaited value is always there. Awaiting an empty task resumes at once (a TaskOf
+// then throws std::logic_error into the awaiting task, which ends its chain with the error logged).
+template <class T> class [[nodiscard]] BasicTask {
+public:
+    using promise_type = detail::TaskPromise<T>;
     using Handle = std::coroutine_handle<promise_type>;
 
-    Task() = default;
-    explicit Task(Handle h) : handle_(h) {}
-    Task(Task&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
-    Task& operator=(Task&& o) noexcept;
-    Task(const Task&) = delete;
-    Task& operator=(const Task&) = delete;
-    ~Task();
+    BasicTask() = default;
+    explicit BasicTask(Handle h) : handle_(h) {}
+    BasicTask(BasicTask&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
+    BasicTask& operator=(BasicTask&& o) noexcept {
+        if (this != &o) {
+            if (handle_) handle_.destroy();
+            handle_ = std::exchange(o.handle_, {});
+        }
+        return *this;
+    }
+    BasicTask(const BasicTask&) = delete;
+    BasicTask& operator=(const BasicTask&) = delete;
+    ~BasicTask() {
+        if (handle_) handle_.destroy();
+    }
 
     bool valid() const { return static_cast<bool>(handle_); }
     Handle handle() const { return handle_; }
@@ -81,8 +115,19 @@ public:
     struct Awaiter {
         Handle child;
         bool await_ready() const noexcept { return !child || child.done(); }
-        std::coroutine_handle<> await_suspend(Handle parent) noexcept;
-        void await_resume() const noexcept {}
+        template <class P>
+        std::coroutine_handle<> await_suspend(std::coroutine_handle<P> parent) noexcept {
+            child.promise().state = parent.promise().state;
+            child.promise().continuation = parent;
+            return child;
+        }
+        T await_resume() const {
+            if constexpr (!std::is_void_v<T>) {
+                if (!child || !child.promise().value)
+                    throw std::logic_error("awaited a task that has no result");
+                return std::move(*child.promise().value);
+            }
+        }
     };
     Awaiter operator co_await() && noexcept { return Awaiter{handle_}; }
     Awaiter operator co_await() & noexcept { return Awaiter{handle_}; }
@@ -91,32 +136,57 @@ private:
     Handle handle_;
 };
 
-// Suspends the chain with the given wait; the scheduler resumes it once the wait is over.
-void suspendTask(Task::Handle h, WaitKind kind);
+// A task that returns nothing: the kind a component starts.
+using Task = BasicTask<void>;
+// A task that co_returns a T to the task awaiting it.
+template <class T> using TaskOf = BasicTask<T>;
+
+namespace detail {
+template <class T> BasicTask<T> TaskPromise<T>::get_return_object() {
+    return BasicTask<T>(std::coroutine_handle<TaskPromise<T>>::from_promise(*this));
+}
+inline BasicTask<void> TaskPromise<void>::get_return_object() {
+    return BasicTask<void>(std::coroutine_handle<TaskPromise<void>>::from_promise(*this));
+}
+} // namespace detail
+
+// Suspends the chain with the given wait (Seconds: `seconds` of scaled time from now); the
+// scheduler resumes it once the wait is over. Null, logged, when the task was never started on a
+// component: it will not resume.
+TaskState* suspendTask(TaskPromiseBase& promise, std::coroutine_handle<> h, WaitKind kind,
+                       double seconds = 0);
 
 struct WaitForSeconds {
     float seconds;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Task::Handle h) const;
+    template <class P> void await_suspend(std::coroutine_handle<P> h) const {
+        suspendTask(h.promise(), h, WaitKind::Seconds, seconds);
+    }
     void await_resume() const noexcept {}
 };
 
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Task::Handle h) const { suspendTask(h, WaitKind::NextFrame); }
+    template <class P> void await_suspend(std::coroutine_handle<P> h) const {
+        suspendTask(h.promise(), h, WaitKind::NextFrame);
+    }
     void await_resume() const noexcept {}
 };
 
 struct WaitForEndOfFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Task::Handle h) const { suspendTask(h, WaitKind::EndOfFrame); }
+    template <class P> void await_suspend(std::coroutine_handle<P> h) const {
+        suspendTask(h.promise(), h, WaitKind::EndOfFrame);
+    }
     void await_resume() const noexcept {}
 };
 
 struct WaitUntil {
     std::function<bool()> predicate;
     bool await_ready() const { return predicate(); }
-    void await_suspend(Task::Handle h) const;
+    template <class P> void await_suspend(std::coroutine_handle<P> h) const {
+        if (TaskState* s = suspendTask(h.promise(), h, WaitKind::Until)) s->predicate = predicate;
+    }
     void await_resume() const noexcept {}
 };
 
@@ -124,12 +194,15 @@ struct WaitUntil {
 struct WaitForOperation {
     std::shared_ptr<const AsyncOperation> operation;
     bool await_ready() const { return !operation || operation->isDone(); }
-    void await_suspend(Task::Handle h) const;
+    template <class P> void await_suspend(std::coroutine_handle<P> h) const {
+        if (TaskState* s = suspendTask(h.promise(), h, WaitKind::Operation))
+            s->operation = operation;
+    }
     void await_resume() const noexcept {}
 };
 template <class Op>
-    requires std::is_base_of_v<AsyncOperation, Op>
-WaitForOperation operator co_await(const std::shared_ptr<Op>& op) {
+requires std::is_base_of_v<AsyncOperation, Op>
+    WaitForOperation operator co_await(const std::shared_ptr<Op>& op) {
     return WaitForOperation{op};
 }
 

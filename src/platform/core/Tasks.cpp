@@ -10,27 +10,13 @@ using In = Engine::Internal;
 
 // ----- the coroutine type -----
 
-Task& Task::operator=(Task&& o) noexcept {
-    if (this != &o) {
-        if (handle_) handle_.destroy();
-        handle_ = std::exchange(o.handle_, {});
-    }
-    return *this;
-}
-
-Task::~Task() {
-    if (handle_) handle_.destroy();
-}
-
-std::coroutine_handle<> Task::promise_type::FinalAwaiter::await_suspend(
-    std::coroutine_handle<promise_type> h) noexcept {
-    promise_type& p = h.promise();
+std::coroutine_handle<> TaskPromiseBase::afterEnd(TaskPromiseBase& p) noexcept {
     if (p.continuation && !(p.state && p.state->stopped)) return p.continuation;
     if (p.state && !p.continuation) p.state->finished = true;
     return std::noop_coroutine();
 }
 
-void Task::promise_type::unhandled_exception() {
+void TaskPromiseBase::unhandled_exception() {
     try {
         throw;
     } catch (const std::exception& e) {
@@ -38,40 +24,21 @@ void Task::promise_type::unhandled_exception() {
     } catch (...) {
         logError("Exception in task");
     }
-    // The whole chain ends: the awaiting tasks are not resumed.
     if (state) state->stopped = true;
 }
 
-std::coroutine_handle<> Task::Awaiter::await_suspend(Handle parent) noexcept {
-    child.promise().state = parent.promise().state;
-    child.promise().continuation = parent;
-    return child;
-}
-
-void suspendTask(Task::Handle h, WaitKind kind) {
-    TaskState* s = h.promise().state;
+TaskState* suspendTask(TaskPromiseBase& promise, std::coroutine_handle<> h, WaitKind kind,
+                       double seconds) {
+    TaskState* s = promise.state;
     if (!s) {
         logError("A task waited without being started on a component; it will never resume.");
-        return;
+        return nullptr;
     }
     s->leaf = h;
     s->wait = kind;
     s->frame = engine().time().frameCount;
-}
-
-void WaitForSeconds::await_suspend(Task::Handle h) const {
-    suspendTask(h, WaitKind::Seconds);
-    if (TaskState* s = h.promise().state) s->until = engine().time().time + seconds;
-}
-
-void WaitUntil::await_suspend(Task::Handle h) const {
-    suspendTask(h, WaitKind::Until);
-    if (TaskState* s = h.promise().state) s->predicate = predicate;
-}
-
-void WaitForOperation::await_suspend(Task::Handle h) const {
-    suspendTask(h, WaitKind::Operation);
-    if (TaskState* s = h.promise().state) s->operation = operation;
+    if (kind == WaitKind::Seconds) s->until = engine().time().time + seconds;
+    return s;
 }
 
 // ----- the scheduler -----
@@ -81,6 +48,12 @@ Coroutine In::startTask(Component& owner, Task task) {
     if (!owner.gameObject().activeInHierarchy()) {
         logError("Coroutine couldn't be started because the game object '" +
                  owner.gameObject().name() + "' is inactive!");
+        return {};
+    }
+    // Started from OnDisable or OnDestroy of a destroy, it would run to its first wait and vanish.
+    if (ComponentAccess::destroying(owner) || owner.gameObject().destroying()) {
+        logError("Coroutine couldn't be started because the game object '" +
+                 owner.gameObject().name() + "' is being destroyed!");
         return {};
     }
     auto state = std::make_unique<TaskState>();
@@ -144,12 +117,21 @@ void In::runTasks(bool endOfFrame) {
             due = s.wait == WaitKind::EndOfFrame;
         } else if (s.frame < frame) {
             switch (s.wait) {
-            case WaitKind::NextFrame: due = true; break;
-            case WaitKind::Seconds: due = now >= s.until; break;
-            case WaitKind::Until: due = !s.predicate || s.predicate(); break;
-            case WaitKind::Operation: due = !s.operation || s.operation->isDone(); break;
+            case WaitKind::NextFrame:
+                due = true;
+                break;
+            case WaitKind::Seconds:
+                due = now >= s.until;
+                break;
+            case WaitKind::Until:
+                due = !s.predicate || s.predicate();
+                break;
+            case WaitKind::Operation:
+                due = !s.operation || s.operation->isDone();
+                break;
             case WaitKind::EndOfFrame:
-            case WaitKind::None: break;
+            case WaitKind::None:
+                break;
             }
         }
         if (due) resume(s);
@@ -159,7 +141,9 @@ void In::runTasks(bool endOfFrame) {
 void In::dropFinishedTasks() {
     for (auto& t : tasks)
         if ((t->stopped || t->finished) && !t->running) stopTask(*t);
-    std::erase_if(tasks, [](const auto& t) { return (t->stopped || t->finished) && !t->running && !t->root; });
+    std::erase_if(tasks, [](const auto& t) {
+        return (t->stopped || t->finished) && !t->running && !t->root;
+    });
 }
 
 void In::runInvocations() {
@@ -201,7 +185,9 @@ void Component::StopCoroutine(Coroutine coroutine) {
         if (t->id == coroutine.id && t->owner.get() == this) engine().internal().stopTask(*t);
 }
 
-void Component::StopAllCoroutines() { engine().internal().stopTasksOf(*this); }
+void Component::StopAllCoroutines() {
+    engine().internal().stopTasksOf(*this);
+}
 
 void Component::Invoke(std::string_view method, float delay) {
     auto& in = engine().internal();

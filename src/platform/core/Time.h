@@ -2,8 +2,9 @@
 
 namespace platform {
 
-// The clocks of the frame loop. Scaled time drives gameplay, waits and delayed calls; unscaled
-// time keeps running while the game is paused with a time scale of 0.
+// The clocks of the frame loop, and the Time functions gameplay code reads them with (they need a
+// live engine). Scaled time drives gameplay, waits and delayed calls; unscaled time keeps running
+// while the game is paused with a time scale of 0.
 struct TimeState {
     double time = 0;         // scaled seconds since start
     double unscaledTime = 0; // real seconds since start
@@ -26,7 +27,9 @@ float fixedDeltaTime();
 double time();
 double unscaledTime();
 float timeScale();
-void setTimeScale(float scale);
+// Scales game time: 0 pauses it, 1 is real time. A scale outside 0 to 100 (or not a number) is
+// refused with an error naming it, and the scale stays as it was.
+void setTimeScale(double scale);
 int frameCount();
 int targetFrameRate();
 void setTargetFrameRate(int fps);

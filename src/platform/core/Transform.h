@@ -17,9 +17,11 @@ class Transform final : public Component {
 public:
     Transform* parent() const { return parent_; }
     // Keeps the world pose by default; with worldPositionStays false the local values are kept.
+    // A parent that is this transform or below it would make a cycle: the call changes nothing.
+    // Moving under an inactive parent switches the object off (OnDisable), and back on likewise.
     void setParent(Transform* parent, bool worldPositionStays = true);
     int childCount() const { return static_cast<int>(children_.size()); }
-    Transform* getChild(int index) const;
+    Transform* getChild(int index) const; // null outside 0 to childCount() - 1
     const std::vector<Transform*>& children() const { return children_; }
     int getSiblingIndex() const;
     void setSiblingIndex(int index);
@@ -27,7 +29,7 @@ public:
     void setAsFirstSibling();
     Transform* root();
     bool isChildOf(const Transform& other) const;
-    // A direct child by name, or a path "A/B/C" below this transform.
+    // A direct child by name, or a path "A/B/C" below this transform; null when none matches.
     Transform* find(std::string_view path) const;
 
     Vector3 localPosition() const { return localPosition_; }
@@ -39,6 +41,8 @@ public:
     void setLocalScale(Vector3 s);
     void setLocalEulerAngles(Vector3 e) { setLocalRotation(Quaternion::euler(e)); }
 
+    // World values multiply up the parent chain on each call (cost grows with the depth); read
+    // them once per update rather than in an inner loop.
     Vector3 position() const;
     Quaternion rotation() const;
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
@@ -72,6 +76,8 @@ public:
     // Changes with every write of this transform's local values or parent (not of an
     // ancestor's), so systems can find what moved without comparing poses.
     std::uint64_t changeStamp() const { return stamp_; }
+    // The stamp of the latest write of any transform: while it stays the same, nothing moved.
+    static std::uint64_t latestChangeStamp() { return writes; }
 
 private:
     friend class GameObject;

@@ -152,8 +152,11 @@ private:
     TypeInfo& info_;
 };
 
-// Base is the registered base type whose fields and operations T inherits (void for none).
+// Base is the registered base type whose fields and operations T inherits (void for none). It
+// must be T's nearest registered base class: component lookups trust the registered chain.
 template <class T, class Base = void> TypeBuilder<T> registerType(std::string name) {
+    static_assert(std::is_void_v<Base> || std::is_base_of_v<Base, T>,
+                  "the registered base must be a base class of the type");
     TypeInfo& info = types::add(std::move(name));
     if constexpr (!std::is_void_v<Base>) info.base = typeInfoSlot<Base>;
     if constexpr (std::is_base_of_v<Component, T> && !std::is_abstract_v<T> &&

@@ -10,6 +10,7 @@ class FootGrounder : public Component {
 public:
     float weight = 1;
 
+    // Clamped to 0 to 1; a NaN or infinite weight is ignored and the old one kept.
     void setWeight(float w);
 };
 

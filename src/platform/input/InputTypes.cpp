@@ -10,18 +10,18 @@ void registerInputTypes() {
         .field("horizontalAxis", &OnScreenStick::horizontalAxis)
         .field("verticalAxis", &OnScreenStick::verticalAxis)
         .field("movementRange", &OnScreenStick::movementRange)
-        .method("touchUp", &OnScreenStick::touchUp)
+        .method("touchUp", &OnScreenStick::release)
         .property("held", [](const OnScreenStick& s) { return s.held(); });
     registerType<OnScreenButton, Component>("OnScreenButton")
         .field("buttonName", &OnScreenButton::buttonName)
-        .method("touchDown", &OnScreenButton::touchDown)
-        .method("touchUp", &OnScreenButton::touchUp)
+        .method("touchDown", static_cast<bool (OnScreenButton::*)()>(&OnScreenButton::touchDown))
+        .method("touchUp", &OnScreenButton::release)
         .property("held", [](const OnScreenButton& b) { return b.held(); });
     registerType<OnScreenTouchPad, Component>("OnScreenTouchPad")
         .field("horizontalAxis", &OnScreenTouchPad::horizontalAxis)
         .field("verticalAxis", &OnScreenTouchPad::verticalAxis)
         .field("sensitivity", &OnScreenTouchPad::sensitivity)
-        .method("touchUp", &OnScreenTouchPad::touchUp)
+        .method("touchUp", &OnScreenTouchPad::release)
         .property("held", [](const OnScreenTouchPad& p) { return p.held(); });
 }
 

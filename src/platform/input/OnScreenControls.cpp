@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputSystem.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 
 #include <algorithm>
@@ -27,6 +28,12 @@ bool mayTouch(const Component& control) {
     return groups.blocksRaycasts && groups.interactable;
 }
 
+// A screen-pixel offset in canvas units, y up.
+Vector2 canvasOffset(const Component& control, Vector2 from, Vector2 to) {
+    const Vector2 d = (to - from) / canvasScaleOf(control.gameObject());
+    return {d.x, -d.y};
+}
+
 void checkAxis(const Component& control, std::string_view kind, const std::string& name) {
     if (!input().hasAxis(name))
         logError(std::string(kind) + " on \"" + control.gameObject().name() +
@@ -35,24 +42,28 @@ void checkAxis(const Component& control, std::string_view kind, const std::strin
 
 } // namespace
 
-bool OnScreenStick::touchDown(Vector2 position) {
-    if (!mayTouch(*this)) return false;
-    origin_ = position;
+bool OnScreenStick::touchDown(int pointer, Vector2 screenPos) {
+    if (held_ || !mayTouch(*this)) return false;
+    origin_ = screenPos;
     held_ = true;
+    pointer_ = pointer;
     return true;
 }
 
-void OnScreenStick::touchMove(Vector2 position) {
-    if (!held_) return;
-    if (!mayTouch(*this)) return touchUp();
-    const float range = std::max(movementRange, 1.f);
-    Vector2 value = (position - origin_) / range;
+void OnScreenStick::touchMove(int pointer, Vector2 screenPos) {
+    if (!held_ || pointer != pointer_) return;
+    if (!mayTouch(*this)) return release();
+    Vector2 value = canvasOffset(*this, origin_, screenPos) / std::max(movementRange, 1.f);
     if (value.sqrMagnitude() > 1) value = value.normalized();
     input().setAxis(horizontalAxis, value.x, InputSource::OnScreen);
     input().setAxis(verticalAxis, value.y, InputSource::OnScreen);
 }
 
-void OnScreenStick::touchUp() {
+void OnScreenStick::touchUp(int pointer) {
+    if (held_ && pointer == pointer_) release();
+}
+
+void OnScreenStick::release() {
     if (!held_) return;
     held_ = false;
     if (InputSystem* in = liveInput()) {
@@ -66,14 +77,19 @@ void OnScreenStick::Awake() {
     checkAxis(*this, "OnScreenStick", verticalAxis);
 }
 
-bool OnScreenButton::touchDown() {
-    if (!mayTouch(*this)) return false;
+bool OnScreenButton::touchDown(int pointer) {
+    if (held_ || !mayTouch(*this)) return false;
     held_ = true;
+    pointer_ = pointer;
     input().setButton(buttonName, true, InputSource::OnScreen);
     return true;
 }
 
-void OnScreenButton::touchUp() {
+void OnScreenButton::touchUp(int pointer) {
+    if (held_ && pointer == pointer_) release();
+}
+
+void OnScreenButton::release() {
     if (!held_) return;
     held_ = false;
     if (InputSystem* in = liveInput()) in->setButton(buttonName, false, InputSource::OnScreen);
@@ -85,20 +101,25 @@ void OnScreenButton::Awake() {
                  buttonName + "\", which the input system does not have");
 }
 
-bool OnScreenTouchPad::touchDown(Vector2 position) {
-    if (!mayTouch(*this)) return false;
-    last_ = position;
+bool OnScreenTouchPad::touchDown(int pointer, Vector2 screenPos) {
+    if (held_ || !mayTouch(*this)) return false;
+    last_ = screenPos;
     held_ = true;
+    pointer_ = pointer;
     return true;
 }
 
-void OnScreenTouchPad::touchMove(Vector2 position) {
-    if (!held_) return;
-    if (!mayTouch(*this)) return touchUp();
-    const Vector2 drag = (position - last_) * sensitivity;
-    last_ = position;
+void OnScreenTouchPad::touchMove(int pointer, Vector2 screenPos) {
+    if (!held_ || pointer != pointer_) return;
+    if (!mayTouch(*this)) return release();
+    const Vector2 drag = canvasOffset(*this, last_, screenPos) * sensitivity;
+    last_ = screenPos;
     input().addAxisDelta(horizontalAxis, drag.x, InputSource::OnScreen);
     input().addAxisDelta(verticalAxis, drag.y, InputSource::OnScreen);
+}
+
+void OnScreenTouchPad::touchUp(int pointer) {
+    if (held_ && pointer == pointer_) release();
 }
 
 void OnScreenTouchPad::Awake() {

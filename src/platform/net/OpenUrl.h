@@ -25,6 +25,9 @@ public:
     // The addresses opened, in order.
     const std::vector<std::string>& opened() const { return opened_; }
 
+    // Records and logs an accepted address; a refused one (see urlRefusal) is logged as a
+    // warning and neither recorded nor opened. The system opener (xdg-open) is started without a
+    // shell and not waited for, so the frame never blocks on it.
     bool open(std::string_view url);
 
 private:

@@ -4,6 +4,7 @@
 #include "platform/core/FieldCodec.h"
 #include "platform/math/Vector3.h"
 #include "platform/physics/MeshData.h"
+#include "platform/physics/PhysicMaterial.h"
 
 #include <memory>
 
@@ -40,6 +41,9 @@ public:
     void setIsTrigger(bool value);
     // The nearest active Rigidbody on this object or its ancestors, or null.
     Rigidbody* attachedRigidbody() const;
+    // Friction and bounce of this collider's contacts; a change acts from the next step.
+    const PhysicMaterial& material() const { return material_; }
+    void setMaterial(const PhysicMaterial& material) { material_ = material; }
 
     virtual ColliderGeometry geometry() const = 0;
 
@@ -55,6 +59,7 @@ private:
     friend void registerPhysicsTypes();
 
     bool isTrigger_ = false;
+    PhysicMaterial material_;
     physics::ColliderSlot* slot_ = nullptr;
 };
 

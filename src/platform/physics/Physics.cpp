@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Transform.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/World.h"
 
@@ -74,6 +75,21 @@ void ignoreLayerCollision(int layer1, int layer2, bool ignore) {
 bool getIgnoreLayerCollision(int layer1, int layer2) {
     if (!checkLayers(layer1, layer2, "Physics::getIgnoreLayerCollision")) return false;
     return !world().layersCollide(layer1, layer2);
+}
+
+RenderPose renderPose(const Transform& t) {
+    if (hasEngine())
+        if (const auto* w = engine().findService<physics::World>()) return w->renderPose(t);
+    return {t.position(), t.rotation()};
+}
+
+Matrix4x4 renderMatrix(const Transform& t) {
+    const RenderPose drawn = renderPose(t);
+    const Matrix4x4 world = t.localToWorldMatrix();
+    if (drawn.position == t.position() && drawn.rotation == t.rotation()) return world;
+    const Matrix4x4 move = Matrix4x4::trs(drawn.position, drawn.rotation, Vector3::one) *
+                           Matrix4x4::trs(t.position(), t.rotation(), Vector3::one).inverse();
+    return move * world;
 }
 
 void syncTransforms() {

@@ -17,17 +17,28 @@ void registerPhysicsTypes() {
         .field("useGravity", &Rigidbody::useGravity_)
         .field("isKinematic", &Rigidbody::isKinematic_)
         .field("constraints", &Rigidbody::constraints_)
+        .field("interpolation", &Rigidbody::interpolation_)
+        .field("collisionDetectionMode", &Rigidbody::collisionDetectionMode_)
+        .field("centerOfMass", &Rigidbody::centerOfMass_)
         .method("mass", &Rigidbody::setMass)
         .method("drag", &Rigidbody::setDrag)
         .method("angularDrag", &Rigidbody::setAngularDrag)
         .method("useGravity", &Rigidbody::setUseGravity)
         .method("isKinematic", &Rigidbody::setIsKinematic)
+        .method("interpolation", &Rigidbody::setInterpolation)
+        .method("collisionDetectionMode", &Rigidbody::setCollisionDetectionMode)
+        .method("resetCenterOfMass", &Rigidbody::resetCenterOfMass)
+        .method("wakeUp", &Rigidbody::wakeUp)
+        .method("sleep", &Rigidbody::sleep)
+        .property("isSleeping", [](const Rigidbody& r) { return r.isSleeping(); })
+        .property("worldCenterOfMass", [](const Rigidbody& r) { return r.worldCenterOfMass(); })
         .property("velocity", [](const Rigidbody& r) { return r.velocity(); })
         .property("angularVelocity", [](const Rigidbody& r) { return r.angularVelocity(); })
         .property("position", [](const Rigidbody& r) { return r.position(); });
 
     registerType<Collider, Component>("Collider")
         .field("isTrigger", &Collider::isTrigger_)
+        .field("material", &Collider::material_)
         .method("isTrigger", &Collider::setIsTrigger)
         .property("attachedRigidbody",
                   [](const Collider& c) { return Ref<Rigidbody>(c.attachedRigidbody()); });

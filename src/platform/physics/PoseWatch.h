@@ -37,7 +37,8 @@ private:
         const Transform* parent;
         std::uint64_t stamp;
     };
-    static_assert(sizeof(Key) == sizeof(void*) + sizeof(std::uint64_t), "keys are compared bytewise");
+    static_assert(sizeof(Key) == sizeof(void*) + sizeof(std::uint64_t),
+                  "keys are compared bytewise");
     static Key keyOf(const Transform& t);
 
     // One slot per watched transform, parents before children, kept in separate arrays so that

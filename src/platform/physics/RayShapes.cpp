@@ -91,4 +91,44 @@ bool rayCapsule(const btVector3& o, const btVector3& d, btScalar r, btScalar hs,
     return found;
 }
 
+bool sphereBox(const btVector3& o, const btVector3& d, const btVector3& h, btScalar r,
+               btScalar maxT, btScalar& t, btVector3& n) {
+    btVector3 outside(0, 0, 0);
+    for (int i = 0; i < 3; ++i)
+        outside[i] = std::max(std::abs(o[i]) - h[i], btScalar(0));
+    if (outside.length2() <= r * r) return false; // overlapping at the start
+    bool found = false;
+    btScalar best = maxT;
+    auto keep = [&](bool hit, btScalar at, const btVector3& normal) {
+        if (!hit || (found && at >= best)) return;
+        best = at;
+        n = normal;
+        found = true;
+    };
+    for (int axis = 0; axis < 3; ++axis) {
+        btVector3 slab = h;
+        slab[axis] += r;
+        btScalar at;
+        btVector3 normal;
+        const bool hit = rayBox(o, d, slab, best, at, normal);
+        keep(hit, at, normal);
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        const int u = (axis + 1) % 3;
+        const int v = (axis + 2) % 3;
+        for (const btScalar su : {btScalar(-1), btScalar(1)})
+            for (const btScalar sv : {btScalar(-1), btScalar(1)}) {
+                btVector3 edge(0, 0, 0);
+                edge[u] = su * h[u];
+                edge[v] = sv * h[v];
+                btScalar at;
+                btVector3 normal;
+                const bool hit = rayCapsule(o - edge, d, r, h[axis], axis, best, at, normal);
+                keep(hit, at, normal);
+            }
+    }
+    if (found) t = best;
+    return found;
+}
+
 } // namespace platform::physics

@@ -16,5 +16,10 @@ bool raySphere(const btVector3& o, const btVector3& d, btScalar radius, btScalar
 // A capsule whose cap centres lie at +-halfSegment on the given axis (0 x, 1 y, 2 z).
 bool rayCapsule(const btVector3& o, const btVector3& d, btScalar radius, btScalar halfSegment,
                 int axis, btScalar maxT, btScalar& t, btVector3& n);
+// A sphere of radius r swept along the ray against a box: the ray against the box rounded by r
+// (three slabs grown on one axis each and a capsule on every edge), so edges and corners are met
+// exactly. A sphere that overlaps or touches the box at the start does not enter.
+bool sphereBox(const btVector3& o, const btVector3& d, const btVector3& halfExtents, btScalar r,
+               btScalar maxT, btScalar& t, btVector3& n);
 
 } // namespace platform::physics

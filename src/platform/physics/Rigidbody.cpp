@@ -55,6 +55,41 @@ void Rigidbody::setConstraints(RigidbodyConstraints constraints) {
     constraints_ = constraints;
     changed();
 }
+void Rigidbody::setCollisionDetectionMode(CollisionDetectionMode mode) {
+    collisionDetectionMode_ = mode;
+    changed();
+}
+
+Vector3 Rigidbody::centerOfMass() const {
+    if (centerOfMass_.point) return *centerOfMass_.point;
+    return slot_ ? physics::fromBt(slot_->centre) : Vector3::zero;
+}
+void Rigidbody::setCenterOfMass(Vector3 point) {
+    centerOfMass_.point = point;
+    if (auto* world = existingWorld()) world->massChanged(*this);
+}
+void Rigidbody::resetCenterOfMass() {
+    centerOfMass_.point.reset();
+    if (auto* world = existingWorld()) world->massChanged(*this);
+}
+Vector3 Rigidbody::worldCenterOfMass() const {
+    return transform().position() + transform().rotation() * centerOfMass();
+}
+
+bool Rigidbody::isSleeping() const {
+    const auto* body = simulated(*this);
+    return body && !body->isActive();
+}
+void Rigidbody::wakeUp() {
+    if (auto* body = simulated(*this)) body->activate(true);
+}
+void Rigidbody::sleep() {
+    auto* body = simulated(*this);
+    if (!body) return;
+    body->setLinearVelocity(btVector3(0, 0, 0));
+    body->setAngularVelocity(btVector3(0, 0, 0));
+    body->forceActivationState(ISLAND_SLEEPING);
+}
 
 Vector3 Rigidbody::velocity() const {
     if (const auto* body = simulated(*this)) return physics::fromBt(body->getLinearVelocity());
@@ -62,7 +97,10 @@ Vector3 Rigidbody::velocity() const {
 }
 void Rigidbody::setVelocity(Vector3 velocity) {
     velocity_ = velocity;
-    if (auto* body = simulated(*this)) body->setLinearVelocity(physics::toBt(velocity));
+    if (auto* body = simulated(*this)) {
+        body->setLinearVelocity(physics::toBt(velocity));
+        if (velocity != Vector3::zero) body->activate(true);
+    }
 }
 Vector3 Rigidbody::angularVelocity() const {
     if (const auto* body = simulated(*this)) return physics::fromBt(body->getAngularVelocity());
@@ -70,11 +108,15 @@ Vector3 Rigidbody::angularVelocity() const {
 }
 void Rigidbody::setAngularVelocity(Vector3 velocity) {
     angularVelocity_ = velocity;
-    if (auto* body = simulated(*this)) body->setAngularVelocity(physics::toBt(velocity));
+    if (auto* body = simulated(*this)) {
+        body->setAngularVelocity(physics::toBt(velocity));
+        if (velocity != Vector3::zero) body->activate(true);
+    }
 }
 
 void Rigidbody::addForce(Vector3 force, ForceMode mode) {
     if (!slot_ || isKinematic_) return;
+    wakeUp();
     switch (mode) {
     case ForceMode::Force:
         pending_.force += force;
@@ -93,6 +135,7 @@ void Rigidbody::addForce(Vector3 force, ForceMode mode) {
 
 void Rigidbody::addTorque(Vector3 torque, ForceMode mode) {
     if (!slot_ || isKinematic_) return;
+    wakeUp();
     switch (mode) {
     case ForceMode::Force:
         pending_.torque += torque;
@@ -110,10 +153,14 @@ void Rigidbody::addTorque(Vector3 torque, ForceMode mode) {
 }
 
 void Rigidbody::movePosition(Vector3 position) {
-    if (slot_) pending_.position = position;
+    if (!slot_) return;
+    pending_.position = position;
+    wakeUp();
 }
 void Rigidbody::moveRotation(Quaternion rotation) {
-    if (slot_) pending_.rotation = rotation;
+    if (!slot_) return;
+    pending_.rotation = rotation;
+    wakeUp();
 }
 
 Vector3 Rigidbody::position() const {

@@ -54,9 +54,9 @@ bool involves(std::uint64_t a, std::uint64_t b, std::uint64_t serial) {
 
 } // namespace
 
-void Triggers::update(std::vector<Touch> touching) {
-    std::vector<Pair> now;
-    now.reserve(touching.size());
+void Triggers::update(const std::vector<Touch>& touching) {
+    std::vector<Pair>& now = now_;
+    now.clear();
     for (const Touch& t : touching) {
         ColliderSlot* a = t.a;
         ColliderSlot* b = t.b;
@@ -69,27 +69,28 @@ void Triggers::update(std::vector<Touch> touching) {
     std::sort(now.begin(), now.end(), less);
     now.erase(std::unique(now.begin(), now.end(), same), now.end());
 
-    std::vector<Event> exits;
-    std::vector<Event> enters;
+    exits_.clear();
+    enters_.clear();
     std::size_t i = 0;
     for (Pair& p : now) {
         while (i < pairs_.size() && less(pairs_[i], p)) {
             const Pair& gone = pairs_[i++];
-            exits.push_back({false, gone.a, gone.b, gone.first, gone.second, false});
+            exits_.push_back({false, gone.a, gone.b, gone.first, gone.second, false});
         }
         if (i < pairs_.size() && same(pairs_[i], p)) {
             p.announced = pairs_[i++].announced;
         } else {
-            enters.push_back({true, p.a, p.b, p.first, p.second, false});
+            enters_.push_back({true, p.a, p.b, p.first, p.second, false});
         }
     }
     for (; i < pairs_.size(); ++i)
-        exits.push_back(
+        exits_.push_back(
             {false, pairs_[i].a, pairs_[i].b, pairs_[i].first, pairs_[i].second, false});
-    pairs_ = std::move(now);
+    pairs_.swap(now);
 
-    queue_.insert(queue_.end(), exits.begin(), exits.end());
-    queue_.insert(queue_.end(), enters.begin(), enters.end());
+    if (exits_.empty() && enters_.empty()) return;
+    queue_.insert(queue_.end(), exits_.begin(), exits_.end());
+    queue_.insert(queue_.end(), enters_.begin(), enters_.end());
     deliverQueue();
 }
 

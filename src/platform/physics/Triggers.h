@@ -24,7 +24,8 @@ public:
         ColliderSlot* b;
     };
     // The pairs touching after a step; enters and exits against the last step are delivered.
-    void update(std::vector<Touch> touching);
+    // Allocates nothing once its buffers have grown to the number of pairs.
+    void update(const std::vector<Touch>& touching);
     // A collider leaves the world (it is still alive): exits for what it touches, now.
     void removed(const ColliderSlot& slot);
 
@@ -45,6 +46,9 @@ private:
 
     std::vector<Pair> pairs_; // sorted by (a, b)
     std::vector<Event> queue_;
+    std::vector<Pair> now_; // kept between steps, with the two below
+    std::vector<Event> exits_;
+    std::vector<Event> enters_;
     bool delivering_ = false;
 };
 

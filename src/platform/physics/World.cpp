@@ -15,6 +15,9 @@ const WorldObject& recordOf(const btBroadphaseProxy* proxy) {
     return *static_cast<const WorldObject*>(object->getUserPointer());
 }
 
+// A body below the sleep speeds (WorldStructure.cpp) this long falls asleep.
+constexpr btScalar kSleepDelay = 0.5f; // seconds: settled piles stop costing soon after landing
+
 } // namespace
 
 World::World(Engine& engine)
@@ -28,12 +31,22 @@ World::World(Engine& engine)
     matrix_.fill(~0u);
     for (const auto& [a, b] : layers_.ignoredCollisions())
         ignoreLayerCollision(a, b, true);
+    installContactMaterials();
+    gDeactivationTime = kSleepDelay;
     system_ =
         engine.addSystem(FramePhase::PhysicsStep, [this] { step(engine_.time().fixedDeltaTime); });
+    // The frame loop's accumulator, mirrored: it gains the frame's scaled time before the fixed
+    // steps, loses a step per step, and is dropped after a frame that owed more than it ran.
+    clockSystem_ = engine.addSystem(FramePhase::Input, [this] {
+        const TimeState& t = engine_.time();
+        if (sinceStep_ > t.fixedDeltaTime) sinceStep_ = 0;
+        sinceStep_ += t.frameDeltaTime;
+    });
 }
 
 World::~World() {
     engine_.removeSystem(system_);
+    engine_.removeSystem(clockSystem_);
     for (auto& c : colliders_) {
         if (c->object) removeObject(c->record);
         c->collider->slot_ = nullptr;
@@ -121,6 +134,12 @@ void World::bodyChanged(Rigidbody& body) {
     applyBodySettings(*slot);
 }
 
+void World::massChanged(Rigidbody& body) {
+    if (!body.slot_) return;
+    body.slot_->rebuild = true;
+    structureDirty_ = true;
+}
+
 btRigidBody* World::simulated(const Rigidbody& body) const {
     return body.slot_ ? body.slot_->body.get() : nullptr;
 }
@@ -151,13 +170,15 @@ void World::ignoreLayerCollision(int a, int b, bool ignore) {
 void World::prepare() {
     // A scan that finds a new parent or a vanished transform asks for a rebuild, and a rebuild
     // ends with fresh poses; two rounds always settle.
+    if (!structureDirty_ && seenWrites_ == Transform::latestChangeStamp()) return;
     for (int round = 0; round < 3; ++round) {
         if (structureDirty_)
             rebuildStructure();
         else
             syncPoses(false);
-        if (!structureDirty_) return;
+        if (!structureDirty_) break;
     }
+    seenWrites_ = Transform::latestChangeStamp();
 }
 
 } // namespace platform::physics

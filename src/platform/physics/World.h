@@ -24,6 +24,9 @@ class Rigidbody;
 
 namespace platform::physics {
 
+// Makes Bullet take each contact's friction and bounce from the colliders' materials.
+void installContactMaterials();
+
 class World {
 public:
     explicit World(Engine& engine);
@@ -38,6 +41,8 @@ public:
     void remove(Rigidbody& body);
     // Mass, gravity, kinematic state or constraints changed.
     void bodyChanged(Rigidbody& body);
+    // The centre of mass was set or reset: the body is built again before the next step.
+    void massChanged(Rigidbody& body);
     // The simulated body of a Rigidbody, once built.
     btRigidBody* simulated(const Rigidbody& body) const;
 
@@ -49,6 +54,9 @@ public:
                                       LayerMask mask, QueryTriggerInteraction triggers);
     std::vector<RaycastHit> raycastAll(Vector3 origin, Vector3 direction, float maxDistance,
                                        LayerMask mask, QueryTriggerInteraction triggers);
+    // Where the window draws t this frame (see Physics::renderPose).
+    RenderPose renderPose(const Transform& t) const;
+
     std::optional<RaycastHit> sphereCast(Vector3 origin, float radius, Vector3 direction,
                                          float maxDistance, LayerMask mask,
                                          QueryTriggerInteraction triggers);
@@ -92,13 +100,21 @@ private:
     void refreshLayers();
     btTransform frameOf(const ColliderSlot& slot) const;
     void applyBodySettings(BodySlot& body);
-    void writeBack(BodySlot& body, const btTransform& before);
+    void sweepFastBodies();
+    void writeBack(BodySlot& body);
+    // Body frame from the transform's pose and back (they differ by the centre of mass).
+    btTransform bodyFrame(const BodySlot& body, const btTransform& pose) const;
+    btTransform transformPose(const BodySlot& body, const btTransform& frame) const;
 
-    std::vector<Triggers::Touch> touchingPairs();
+    void touchingPairs(std::vector<Triggers::Touch>& out);
     ColliderSlot* partOf(const WorldObject& record, int index) const;
 
     Engine& engine_;
     int system_ = 0;
+    int clockSystem_ = 0;
+    // Scaled time since the last fixed step, kept as the frame loop keeps its accumulator: what
+    // the drawn pose blends by.
+    double sinceStep_ = 0;
     Layers layers_;
 
     btDefaultCollisionConfiguration configuration_;
@@ -119,6 +135,10 @@ private:
     // The watch index of every placed body and collider, for scans that touch only what moved.
     std::vector<std::pair<int, BodySlot*>> bodyWatches_;
     std::vector<std::pair<int, ColliderSlot*>> colliderWatches_;
+    std::vector<BodySlot*> writeOrder_; // bodies, deepest transforms first
+    // Transform::latestChangeStamp() at the last look: unchanged means nothing moved anywhere.
+    std::uint64_t seenWrites_ = 0;
+    std::vector<Triggers::Touch> touching_; // kept between steps
     Triggers triggers_;
 
     Vector3 gravity_{0, -9.81f, 0};

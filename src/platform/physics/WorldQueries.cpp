@@ -100,8 +100,35 @@ bool rayHull(const ColliderSlot& s, const btVector3& o, const btVector3& d, btSc
     return true;
 }
 
-bool intersect(const ColliderSlot& s, const btTransform& frame, const Ray& ray, btScalar maxT,
-               btScalar& t, btVector3& n) {
+// The sphere of radius `radius` swept against a mesh or hull by Bullet's convex cast: close, not
+// exact (the cast stops within its tolerance of the surface).
+bool sweepConvexCast(const ColliderSlot& s, const btCollisionObject& object,
+                     const btTransform& frame, const Ray& ray, btScalar radius, btScalar maxT,
+                     btScalar& t, btVector3& n) {
+    struct Closest : btCollisionWorld::ClosestConvexResultCallback {
+        Closest(const btVector3& a, const btVector3& b) : ClosestConvexResultCallback(a, b) {}
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool world) override {
+            // Touching at the start is overlap, which a cast does not report.
+            if (r.m_hitFraction <= btScalar(1e-6)) return m_closestHitFraction;
+            return ClosestConvexResultCallback::addSingleResult(r, world);
+        }
+    };
+    const btSphereShape sphere(radius);
+    const btTransform from(btQuaternion::getIdentity(), ray.from);
+    const btTransform to(btQuaternion::getIdentity(), ray.from + ray.dir * maxT);
+    Closest result(from.getOrigin(), to.getOrigin());
+    // Bullet takes the object as mutable but only reads it.
+    btCollisionWorld::objectQuerySingle(&sphere, from, to, const_cast<btCollisionObject*>(&object),
+                                        s.shape, frame, result, 0);
+    if (!result.hasHit()) return false;
+    t = result.m_closestHitFraction * maxT;
+    n = result.m_hitNormalWorld;
+    return true;
+}
+
+// The ray (radius 0) or the swept sphere against one part, with the outward normal in world axes.
+bool intersect(const ColliderSlot& s, const btCollisionObject& object, const btTransform& frame,
+               const Ray& ray, btScalar radius, btScalar maxT, btScalar& t, btVector3& n) {
     const btMatrix3x3& basis = frame.getBasis();
     const btVector3 o = (ray.from - frame.getOrigin()) * basis;
     const btVector3 d = ray.dir * basis;
@@ -109,15 +136,18 @@ bool intersect(const ColliderSlot& s, const btTransform& frame, const Ray& ray, 
     bool hit = false;
     switch (s.geometry.kind) {
     case ColliderGeometry::Kind::Box:
-        hit = rayBox(o, d, s.halfExtents, maxT, t, local);
+        hit = radius > 0 ? sphereBox(o, d, s.halfExtents, radius, maxT, t, local)
+                         : rayBox(o, d, s.halfExtents, maxT, t, local);
         break;
     case ColliderGeometry::Kind::Sphere:
-        hit = raySphere(o, d, s.radius, maxT, t, local);
+        hit = raySphere(o, d, s.radius + radius, maxT, t, local);
         break;
     case ColliderGeometry::Kind::Capsule:
-        hit = rayCapsule(o, d, s.radius, s.halfSegment, s.geometry.direction, maxT, t, local);
+        hit = rayCapsule(o, d, s.radius + radius, s.halfSegment, s.geometry.direction, maxT, t,
+                         local);
         break;
     case ColliderGeometry::Kind::Mesh:
+        if (radius > 0) return sweepConvexCast(s, object, frame, ray, radius, maxT, t, n);
         hit =
             s.geometry.convex ? rayHull(s, o, d, maxT, t, local) : rayMesh(s, o, d, maxT, t, local);
         break;
@@ -134,7 +164,8 @@ struct PartHit {
 
 // Tests the parts of each object the ray reaches, keeping the nearest hit or every hit.
 struct RayWalk {
-    RayWalk(const Ray& r, Accept a, bool all) : ray(r), accept(a), everyHit(all), limit(r.length) {}
+    RayWalk(const Ray& r, Accept a, bool all, btScalar sphere = 0)
+        : ray(r), accept(a), everyHit(all), radius(sphere), limit(r.length) {}
     void process(const btBroadphaseProxy* proxy) {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         const auto& record = *static_cast<const WorldObject*>(object->getUserPointer());
@@ -145,7 +176,8 @@ struct RayWalk {
                 record.kind == WorldObject::Kind::Body ? pose * part->offset : pose;
             btScalar t;
             btVector3 n;
-            if (!intersect(*part, frame, ray, everyHit ? ray.length : limit, t, n)) continue;
+            if (!intersect(*part, *object, frame, ray, radius, everyHit ? ray.length : limit, t, n))
+                continue;
             if (everyHit) {
                 hits.push_back({part, t, n});
             } else if (!nearest.slot || t < limit) {
@@ -157,19 +189,20 @@ struct RayWalk {
     Ray ray;
     Accept accept;
     bool everyHit;
+    btScalar radius; // 0 for a ray, else the swept sphere's
     btScalar limit;
     PartHit nearest{nullptr, 0, btVector3(0, 0, 0)};
     std::vector<PartHit> hits; // every hit, when asked for
 };
 
 // Where the ray enters a box, if it does before `limit`.
-bool entersBox(const btDbvtVolume& box, const btVector3& from, const btVector3& inverse,
-               btScalar limit, btScalar& t) {
+bool entersBox(const btDbvtVolume& box, btScalar grow, const btVector3& from,
+               const btVector3& inverse, btScalar limit, btScalar& t) {
     btScalar near = 0;
     btScalar far = limit;
     for (int i = 0; i < 3; ++i) {
-        btScalar a = (box.Mins()[i] - from[i]) * inverse[i];
-        btScalar b = (box.Maxs()[i] - from[i]) * inverse[i];
+        btScalar a = (box.Mins()[i] - grow - from[i]) * inverse[i];
+        btScalar b = (box.Maxs()[i] + grow - from[i]) * inverse[i];
         if (a > b) std::swap(a, b);
         near = std::max(near, a);
         far = std::min(far, b);
@@ -188,18 +221,21 @@ RaycastHit toHit(const Ray& ray, const PartHit& h) {
     return hit;
 }
 
-// Both broadphase trees, nearest nodes first; a node that starts beyond the nearest hit so far is
-// not opened, so a long ray costs little more than a short one.
+// Both broadphase trees, nearest nodes first (boxes grown by the swept sphere's radius); a node
+// that starts beyond the nearest hit so far is not opened, so a long ray costs little more than a
+// short one.
 using RayStack = std::vector<std::pair<const btDbvtNode*, btScalar>>;
 
 void walkRay(const btDbvtBroadphase& broadphase, RayStack& stack, const Ray& ray, RayWalk& walk) {
     const btVector3& from = ray.from;
+    const btScalar grow = walk.radius;
     btVector3 inverse;
     for (int i = 0; i < 3; ++i)
         inverse[i] = ray.dir[i] == 0 ? BT_LARGE_FLOAT : 1 / ray.dir[i];
     for (const btDbvt& tree : broadphase.m_sets) {
         btScalar t;
-        if (!tree.m_root || !entersBox(tree.m_root->volume, from, inverse, walk.limit, t)) continue;
+        if (!tree.m_root || !entersBox(tree.m_root->volume, grow, from, inverse, walk.limit, t))
+            continue;
         stack.assign(1, {tree.m_root, t});
         while (!stack.empty()) {
             const auto [node, at] = stack.back();
@@ -210,8 +246,10 @@ void walkRay(const btDbvtBroadphase& broadphase, RayStack& stack, const Ray& ray
                 continue;
             }
             btScalar t0, t1;
-            const bool hit0 = entersBox(node->childs[0]->volume, from, inverse, walk.limit, t0);
-            const bool hit1 = entersBox(node->childs[1]->volume, from, inverse, walk.limit, t1);
+            const bool hit0 =
+                entersBox(node->childs[0]->volume, grow, from, inverse, walk.limit, t0);
+            const bool hit1 =
+                entersBox(node->childs[1]->volume, grow, from, inverse, walk.limit, t1);
             // The nearer child goes on top.
             if (hit0 && hit1 && t0 < t1) {
                 stack.push_back({node->childs[1], t1});
@@ -270,51 +308,11 @@ std::optional<RaycastHit> World::sphereCast(Vector3 origin, float radius, Vector
     const bool withTriggers = triggers == QueryTriggerInteraction::UseGlobal
                                   ? queriesHitTriggers_
                                   : triggers == QueryTriggerInteraction::Collide;
-    struct Sweep : btCollisionWorld::ConvexResultCallback {
-        Accept accept;
-        ColliderSlot* slot = nullptr;
-        btVector3 normal{0, 0, 0};
-        btVector3 point{0, 0, 0};
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            const auto& record = *static_cast<const WorldObject*>(object->getUserPointer());
-            return std::any_of(record.parts.begin(), record.parts.end(),
-                               [this](const ColliderSlot* p) { return accept(*p); });
-        }
-        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
-                                 bool normalInWorldSpace) override {
-            const auto& record =
-                *static_cast<const WorldObject*>(r.m_hitCollisionObject->getUserPointer());
-            const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-            ColliderSlot* part =
-                record.parts.size() == 1 ? record.parts.front()
-                : index >= 0 && static_cast<std::size_t>(index) < record.parts.size()
-                    ? record.parts[static_cast<std::size_t>(index)]
-                    : nullptr;
-            // Touching at the start is overlap, which a cast does not report.
-            if (!part || !accept(*part) || r.m_hitFraction <= btScalar(1e-6) ||
-                r.m_hitFraction >= m_closestHitFraction)
-                return m_closestHitFraction;
-            m_closestHitFraction = r.m_hitFraction;
-            slot = part;
-            normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                        : r.m_hitCollisionObject->getWorldTransform().getBasis() *
-                                              r.m_hitNormalLocal;
-            point = r.m_hitPointLocal;
-            return r.m_hitFraction;
-        }
-    } sweep;
-    sweep.accept = {static_cast<std::uint32_t>(mask.value), withTriggers};
-    const btSphereShape sphere(radius);
-    const btTransform from(btQuaternion::getIdentity(), ray->from);
-    const btTransform to(btQuaternion::getIdentity(), ray->from + ray->dir * ray->length);
-    world_.convexSweepTest(&sphere, from, to, sweep);
-    if (!sweep.slot) return std::nullopt;
-    RaycastHit hit;
-    hit.distance = static_cast<float>(sweep.m_closestHitFraction * ray->length);
-    hit.point = fromBt(sweep.point);
-    hit.normal = fromBt(sweep.normal.normalized());
-    hit.collider = sweep.slot->collider;
+    RayWalk walk(*ray, {static_cast<std::uint32_t>(mask.value), withTriggers}, false, radius);
+    walkRay(broadphase_, rayStack_, *ray, walk);
+    if (!walk.nearest.slot) return std::nullopt;
+    RaycastHit hit = toHit(*ray, walk.nearest);
+    hit.point -= hit.normal * radius; // where the sphere touches the collider
     return hit;
 }
 

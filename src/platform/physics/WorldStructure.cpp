@@ -12,8 +12,11 @@
 namespace platform::physics {
 namespace {
 
-constexpr btScalar friction = 0.6f;
 constexpr btScalar minExtent = 1e-4f;
+// Below these speeds for the sleep delay (World.cpp), a body falls asleep: the engine's usual
+// threshold, a kinetic energy of 0.005 per kilogram.
+constexpr btScalar kSleepLinearSpeed = 0.1f;  // m/s
+constexpr btScalar kSleepAngularSpeed = 0.1f; // rad/s
 
 btVector3 absScale(const Transform& t) {
     const Vector3 s = t.lossyScale();
@@ -23,6 +26,53 @@ btVector3 absScale(const Transform& t) {
 std::string label(const Collider& c) {
     return std::string(c.type() ? c.type()->name : "Collider") + " on \"" + c.gameObject().name() +
            "\"";
+}
+
+// Where a body's mass sits: the volume-weighted centroid of its solid parts (offsets in the
+// transform's frame) and the radius of the largest sphere that fits in its smallest part.
+struct MassShape {
+    btVector3 centroid{0, 0, 0};
+    btScalar innerRadius = 0;
+};
+
+MassShape massShapeOf(const std::vector<ColliderSlot*>& parts) {
+    MassShape out;
+    btScalar total = 0;
+    btVector3 sum(0, 0, 0);
+    btScalar inner = BT_LARGE_FLOAT;
+    for (const ColliderSlot* part : parts) {
+        btVector3 lo, hi;
+        part->shape->getAabb(part->offset, lo, hi);
+        const btVector3 half = (hi - lo) * btScalar(0.5);
+        btScalar volume = 0;
+        btScalar radius = 0;
+        switch (part->geometry.kind) {
+        case ColliderGeometry::Kind::Box:
+            volume = 8 * part->halfExtents.x() * part->halfExtents.y() * part->halfExtents.z();
+            radius = part->halfExtents[part->halfExtents.minAxis()];
+            break;
+        case ColliderGeometry::Kind::Sphere:
+            volume = btScalar(4.18879) * part->radius * part->radius * part->radius; // 4/3 pi r^3
+            radius = part->radius;
+            break;
+        case ColliderGeometry::Kind::Capsule:
+            volume = SIMD_PI * part->radius * part->radius *
+                     (2 * part->halfSegment + btScalar(4) / 3 * part->radius);
+            radius = part->radius;
+            break;
+        case ColliderGeometry::Kind::Mesh: // a convex hull: its bounding box
+            volume = 8 * half.x() * half.y() * half.z();
+            radius = half[half.minAxis()];
+            break;
+        }
+        volume = std::max(volume, btScalar(1e-12));
+        sum += (lo + hi) * btScalar(0.5) * volume;
+        total += volume;
+        inner = std::min(inner, radius);
+    }
+    if (total > 0) out.centroid = sum / total;
+    out.innerRadius = parts.empty() ? btScalar(0) : std::max(inner, minExtent);
+    return out;
 }
 
 } // namespace
@@ -174,14 +224,18 @@ void World::updateRecordLayers(WorldObject& record) {
 void World::addObject(WorldObject& record) {
     if (record.inWorld || !record.object) return;
     if (record.kind == WorldObject::Kind::Body) {
-        world_.addRigidBody(static_cast<btRigidBody*>(record.object));
-        record.object->forceActivationState(DISABLE_DEACTIVATION);
+        auto* body = static_cast<btRigidBody*>(record.object);
+        world_.addRigidBody(body);
+        body->setSleepingThresholds(kSleepLinearSpeed, kSleepAngularSpeed);
+        body->forceActivationState(ACTIVE_TAG);
+        body->setDeactivationTime(0);
     } else {
         world_.addCollisionObject(record.object, btBroadphaseProxy::DefaultFilter,
                                   btBroadphaseProxy::AllFilter);
-        // Static objects never wake: Bullet then updates them only when they are moved.
+        // Static objects never wake: Bullet then updates them only when they are moved. Attached
+        // ones sleep and wake with their body (World::step).
         record.object->forceActivationState(
-            record.kind == WorldObject::Kind::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+            record.kind == WorldObject::Kind::Static ? ISLAND_SLEEPING : ACTIVE_TAG);
     }
     record.inWorld = true;
 }
@@ -211,10 +265,9 @@ void World::place(ColliderSlot& slot) {
     slot.object = std::make_unique<btCollisionObject>();
     btCollisionObject& object = *slot.object;
     object.setCollisionShape(slot.shape);
-    object.setFriction(friction);
-    object.setRestitution(0);
     int flags =
-        attached ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+        (attached ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT) |
+        btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     if (slot.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     object.setCollisionFlags(flags);
     object.setWorldTransform(frameOf(slot));
@@ -256,8 +309,9 @@ void World::unplace(ColliderSlot& slot) {
 void World::applyBodySettings(BodySlot& slot) {
     Rigidbody& rb = *slot.rigidbody;
     btRigidBody& body = *slot.body;
-    int flags = body.getCollisionFlags() &
-                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    int flags = (body.getCollisionFlags() &
+                 ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT)) |
+                btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     if (rb.isKinematic_) {
         body.setMassProps(0, btVector3(0, 0, 0));
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -286,8 +340,7 @@ void World::applyBodySettings(BodySlot& slot) {
         btVector3(free(C::FreezePositionX), free(C::FreezePositionY), free(C::FreezePositionZ)));
     body.setAngularFactor(
         btVector3(free(C::FreezeRotationX), free(C::FreezeRotationY), free(C::FreezeRotationZ)));
-    body.setFriction(friction);
-    body.setRestitution(0);
+    body.activate(true);
 }
 
 void World::rebuildBody(BodySlot& slot) {
@@ -303,22 +356,29 @@ void World::rebuildBody(BodySlot& slot) {
 
     std::sort(slot.children.begin(), slot.children.end(),
               [](const ColliderSlot* a, const ColliderSlot* b) { return a->serial < b->serial; });
-    const btTransform bodyFrame(toBt(rb.transform().rotation()), toBt(rb.transform().position()));
-    const btTransform toBody = bodyFrame.inverse();
-    slot.compound =
-        std::make_unique<btCompoundShape>(false, static_cast<int>(slot.children.size()));
+    const btTransform pose(toBt(rb.transform().rotation()), toBt(rb.transform().position()));
+    const btTransform toPose = pose.inverse();
     std::vector<ColliderSlot*> parts;
     for (ColliderSlot* child : slot.children) {
         if (!buildShape(*child)) {
             child->role = ColliderSlot::Role::None;
             continue;
         }
-        child->offset = toBody * frameOf(*child);
-        child->childIndex = static_cast<int>(parts.size());
-        slot.compound->addChildShape(child->offset, child->shape);
+        child->offset = toPose * frameOf(*child); // in the transform's frame for now
         parts.push_back(child);
     }
     slot.children = parts;
+    const MassShape mass = massShapeOf(parts);
+    slot.centre = rb.centerOfMass_.point ? toBt(*rb.centerOfMass_.point) : mass.centroid;
+    slot.innerRadius = mass.innerRadius;
+    slot.compound =
+        std::make_unique<btCompoundShape>(false, static_cast<int>(slot.children.size()));
+    for (ColliderSlot* child : parts) {
+        child->offset.getOrigin() -= slot.centre;
+        child->childIndex = slot.compound->getNumChildShapes();
+        slot.compound->addChildShape(child->offset, child->shape);
+    }
+    const btTransform frame = bodyFrame(slot, pose);
     btCollisionShape* shape =
         parts.empty() ? static_cast<btCollisionShape*>(&slot.empty) : slot.compound.get();
     if (!slot.body) {
@@ -334,8 +394,9 @@ void World::rebuildBody(BodySlot& slot) {
     slot.record.parts = parts;
     slot.record.dynamic = !rb.isKinematic_;
     slot.body->setUserPointer(&slot.record);
-    slot.body->setWorldTransform(bodyFrame);
-    slot.body->setInterpolationWorldTransform(bodyFrame);
+    slot.body->setWorldTransform(frame);
+    slot.body->setInterpolationWorldTransform(frame);
+    slot.drawValid = false;
     applyBodySettings(slot);
     if (rb.isKinematic_) {
         velocity.setZero();
@@ -399,15 +460,25 @@ void World::rebuildStructure() {
     watch_.clear();
     bodyWatches_.clear();
     colliderWatches_.clear();
+    writeOrder_.clear();
     for (auto& body : bodies_) {
         body->watch = watch_.watch(body->rigidbody->transform());
         bodyWatches_.emplace_back(body->watch, body.get());
+        body->depth = 0;
+        for (const Transform* t = body->rigidbody->transform().parent(); t; t = t->parent())
+            ++body->depth;
+        writeOrder_.push_back(body.get());
     }
+    // A body below another is written back first, so that the outer body's new pose then carries
+    // it, whichever joined the world first.
+    std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
+                     [](const BodySlot* a, const BodySlot* b) { return a->depth > b->depth; });
     for (auto& c : colliders_) {
         c->watch = watch_.watch(c->collider->transform());
         if (c->role != ColliderSlot::Role::None) colliderWatches_.emplace_back(c->watch, c.get());
     }
     syncPoses(true);
+    seenWrites_ = Transform::latestChangeStamp();
 }
 
 } // namespace platform::physics

@@ -1,8 +1,10 @@
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/World.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform::physics {
@@ -44,12 +46,14 @@ void World::syncPoses(bool all) {
             placeCollider(*slot);
 }
 
-// Writing a body's transform places the body there; its velocity is kept.
+// Writing a body's transform places the body there and wakes it; its velocity is kept.
 void World::placeBody(BodySlot& slot) {
     if (!slot.body) return;
-    const btTransform pose = poseOf(slot.rigidbody->transform());
-    slot.body->setWorldTransform(pose);
-    slot.body->setInterpolationWorldTransform(pose);
+    const btTransform frame = bodyFrame(slot, poseOf(slot.rigidbody->transform()));
+    slot.body->setWorldTransform(frame);
+    slot.body->setInterpolationWorldTransform(frame);
+    slot.body->activate(true);
+    slot.drawValid = false; // placed: drawn where it is
     if (slot.record.inWorld) world_.updateSingleAabb(slot.body.get());
 }
 
@@ -106,6 +110,48 @@ void World::placeCollider(ColliderSlot& slot) {
     slot.object->setWorldTransform(frame);
     slot.object->setInterpolationWorldTransform(frame);
     if (record.inWorld) world_.updateSingleAabb(slot.object.get());
+}
+
+} // namespace platform::physics
+
+namespace platform::physics {
+
+RenderPose World::renderPose(const Transform& t) const {
+    const RenderPose world{t.position(), t.rotation()};
+    const Transform* owner = &t;
+    const Rigidbody* rb = nullptr;
+    for (; owner; owner = owner->parent())
+        if (rb = owner->gameObject().getComponent<Rigidbody>(); rb && rb->slot_) break;
+    if (!owner || rb->interpolation_ == RigidbodyInterpolation::None) return world;
+    const BodySlot& slot = *rb->slot_;
+    if (!slot.drawValid) return world;
+    const btTransform actual = poseOf(*owner);
+    const btTransform& from = slot.drawFrom;
+    const btTransform& to = slot.drawTo;
+    // A position written since the step is a teleport, drawn where it was written.
+    constexpr btScalar kWrittenSince = 1e-4f; // metres; far above the write-back's rounding
+    if ((actual.getOrigin() - to.getOrigin()).length2() > kWrittenSince * kWrittenSince)
+        return world;
+    const float fixed = engine_.time().fixedDeltaTime;
+    const auto alpha =
+        static_cast<btScalar>(fixed > 0 ? std::clamp(sinceStep_ / fixed, 0.0, 1.0) : 1.0);
+    btTransform drawn;
+    if (rb->interpolation_ == RigidbodyInterpolation::Interpolate) {
+        drawn.setOrigin(from.getOrigin().lerp(to.getOrigin(), alpha));
+        drawn.setRotation(from.getRotation().slerp(to.getRotation(), alpha));
+    } else {
+        // Carried on by the last step's motion.
+        drawn.setOrigin(to.getOrigin() + (to.getOrigin() - from.getOrigin()) * alpha);
+        const Quaternion turn = fromBt(to.getRotation() * from.getRotation().inverse());
+        drawn.setRotation(toBt(Quaternion::slerpUnclamped(Quaternion::identity, turn,
+                                                          static_cast<float>(alpha))) *
+                          to.getRotation());
+    }
+    // The drawn pose differs from the step's as a rigid move, which also carries what is below.
+    const btTransform move = drawn * to.inverse();
+    const btTransform own(toBt(world.rotation), toBt(world.position));
+    const btTransform out = move * own;
+    return {fromBt(out.getOrigin()), fromBt(out.getRotation()).normalized()};
 }
 
 } // namespace platform::physics

@@ -76,7 +76,18 @@ struct ColliderSlot {
 struct BodySlot {
     Rigidbody* rigidbody = nullptr;
     int watch = -1;
+    int depth = 0; // ancestors of its transform: write-back goes deepest first
     bool rebuild = true;
+    // The centre of mass in the transform's frame: Bullet's body frame is the transform's pose
+    // moved by it, and the compound's children sit around it.
+    btVector3 centre{0, 0, 0};
+    btScalar innerRadius = 0;                        // what continuous collision sweeps
+    btTransform before = btTransform::getIdentity(); // body frame at the start of the step
+    bool awake = true;                               // awake at the start of the step
+    // The transform's pose before and after the last step, for the drawn pose.
+    btTransform drawFrom = btTransform::getIdentity();
+    btTransform drawTo = btTransform::getIdentity();
+    bool drawValid = false;
     WorldObject record;
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;

@@ -1,5 +1,8 @@
 #include "platform/rendering/RenderingCodecs.h"
 
+#include "platform/core/Engine.h"
+#include "platform/rendering/MaterialAssets.h"
+
 #include <string>
 
 namespace platform {
@@ -66,13 +69,11 @@ void FieldCodec<std::shared_ptr<Mesh>>::read(std::shared_ptr<Mesh>& out, const J
     out = std::move(mesh);
 }
 
-void FieldCodec<std::shared_ptr<Material>>::read(std::shared_ptr<Material>& out, const Json& j,
-                                                 ReadContext& ctx) {
-    if (j.is_null()) {
-        out.reset();
-        return;
+std::shared_ptr<Material> readMaterialObject(const Json& j, ReadContext& ctx) {
+    if (!j.is_object()) {
+        codec::expect(ctx, j, "a material object");
+        return nullptr;
     }
-    if (!j.is_object()) return codec::expect(ctx, j, "a material object or null");
     auto material = std::make_shared<Material>();
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
@@ -83,11 +84,41 @@ void FieldCodec<std::shared_ptr<Material>>::read(std::shared_ptr<Material>& out,
             material->setName(std::move(name));
         } else if (key == "color") {
             FieldCodec<Color>::read(material->color, it.value(), ctx);
+        } else if (key == "floats") {
+            if (!it.value().is_object()) {
+                codec::expect(ctx, it.value(), "an object of property names and numbers");
+                continue;
+            }
+            for (auto f = it.value().begin(); f != it.value().end(); ++f) {
+                ReadContext::Scope at(ctx, f.key());
+                material->setFloat(f.key(), codec::readFloat(f.value(), ctx));
+            }
         } else {
-            ctx.error("unknown field " + codec::quote(key) + " (a material has name, color)");
+            ctx.error("unknown field " + codec::quote(key) +
+                      " (a material has name, color, floats)");
         }
     }
-    out = std::move(material);
+    return material;
+}
+
+void FieldCodec<std::shared_ptr<Material>>::read(std::shared_ptr<Material>& out, const Json& j,
+                                                 ReadContext& ctx) {
+    if (j.is_null()) {
+        out.reset();
+        return;
+    }
+    if (j.is_object() && j.contains("asset")) {
+        const std::string path = ctx.readAsset(j, "material");
+        if (path.empty()) return;
+        std::string error;
+        if (auto shared = engine().service<MaterialAssets>().load(path, error))
+            out = std::move(shared);
+        else
+            ctx.error(error);
+        return;
+    }
+    if (!j.is_object()) return codec::expect(ctx, j, "a material object or null");
+    out = readMaterialObject(j, ctx);
 }
 
 } // namespace platform

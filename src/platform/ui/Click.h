@@ -20,21 +20,26 @@ struct ClickResult {
 
 // A press of the button at "Root/Child/..." in the loaded scenes (the objects kept across loads
 // included), as a touch on it would be: it reaches the button only when the object is active,
-// the Button is enabled and interactable, it lies on a switched-on canvas and no canvas group
-// above it lets touches pass or is not interactable. Then onClick runs; otherwise a [warning]
-// names the path and the reason.
+// the Button is enabled and interactable, it lies on a switched-on canvas, no canvas group above
+// it lets touches pass or is not interactable, and a touch at the centre of its visible (on
+// screen) rectangle lands on it or on a child of it. Then onClick runs; otherwise a [warning]
+// names the path and the reason (what covers it, when something does).
 ClickResult click(std::string_view path);
 
-// A touch at a point of the reference frame: the topmost element there takes it, and the button
-// it belongs to is pressed under the same rules. Touching no button is not an error.
-ClickResult clickAt(Vector2 point);
+// A touch at a point of the screen (pixels, y down): the topmost graphic there takes it, and the
+// button it belongs to is pressed under the same rules. Touching no button is not an error.
+ClickResult clickAt(Vector2 screenPoint);
 
 // Types text into the input field at the path and ends the edit (onEndEdit), under the rules of
 // click.
 ClickResult enterText(std::string_view path, std::string_view text);
 
-// Why a touch would not reach the control, or empty when it would.
+// Why a touch would not reach the control (its state, then the hit test at its centre), or empty
+// when it would.
 std::string refusalOf(const Selectable& control);
+// Only the state part of refusalOf: active, enabled, interactable, on a switched-on canvas, not
+// refused by a canvas group.
+std::string stateRefusalOf(const Selectable& control);
 
 // "Root/Child/..." of an object, as click takes it.
 std::string pathOf(const GameObject& go);

@@ -12,7 +12,7 @@ class Engine;
 
 namespace gui {
 
-// An immediate-mode button for OnGUI code, in reference-frame units: true in the call that
+// An immediate-mode button for OnGUI code, in screen pixels (y down): true in the call that
 // follows a click on it. A headless click names the label; a desktop click gives a point.
 bool button(const Rect& rect, std::string_view label);
 

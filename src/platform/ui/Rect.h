@@ -4,7 +4,7 @@
 
 namespace platform {
 
-// A screen rectangle in the UI's reference frame: origin at the top-left corner, y growing down.
+// A UI rectangle, in screen pixels or canvas units: origin at the top-left corner, y growing down.
 struct Rect {
     float x = 0;
     float y = 0;
@@ -23,7 +23,8 @@ struct Rect {
 };
 
 namespace ui {
-// Every UI layout is authored for this frame; a window of another size scales it to fit.
+// The reference resolution the game's layouts are written for (their canvas scalers' reference);
+// at this screen size a canvas unit is a pixel.
 inline constexpr float referenceWidth = 1280;
 inline constexpr float referenceHeight = 720;
 inline constexpr Rect referenceFrame{0, 0, referenceWidth, referenceHeight};

@@ -1,6 +1,8 @@
 #include "platform/ui/UiElements.h"
 
-#include "platform/core/Find.h"
+#include "platform/core/Engine.h"
+#include "platform/core/TypeInfo.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -9,68 +11,132 @@
 #include "platform/ui/Text.h"
 
 #include <algorithm>
-#include <functional>
 
 namespace platform::ui {
 namespace {
 
-// A graphic takes touches when it asks to; a control without a graphic stands for its own.
-bool takesTouches(const GameObject& go) {
-    if (const auto* i = go.getComponent<Image>(); i && i->enabled() && i->raycastTarget)
-        return true;
-    if (const auto* t = go.getComponent<Text>(); t && t->enabled() && t->raycastTarget) return true;
-    const auto* s = go.getComponent<Selectable>();
-    return s && s->enabled();
+// What the UI walk needs of one object, gathered in one pass over its components.
+struct Parts {
+    const Canvas* canvas = nullptr;
+    const RectTransform* rect = nullptr;
+    const Image* image = nullptr;
+    const Text* text = nullptr;
+    bool control = false;
+    // The object's switched-on canvas groups, combined.
+    bool ignoresParentGroups = false;
+    GroupState groups;
+};
+
+// Keeps the first component of kind T in slot; true when c is one. keepExact only recognises the
+// exact registered type (a pointer comparison), keep any T.
+template <class T> bool keepExact(const TypeInfo* type, const T*& slot, Component& c) {
+    if (type != typeInfoSlot<T>) return false;
+    if (!slot) slot = static_cast<const T*>(&c);
+    return true;
+}
+template <class T> bool keep(const T*& slot, Component& c) {
+    const T* t = componentAs<T>(c);
+    if (t && !slot) slot = t;
+    return t != nullptr;
 }
 
-bool isElement(const GameObject& go) {
-    const auto* i = go.getComponent<Image>();
-    const auto* t = go.getComponent<Text>();
-    return (i && i->enabled()) || (t && t->enabled()) || go.getComponent<Selectable>();
+void addGroup(Parts& p, const CanvasGroup& g) {
+    if (!g.enabled()) return;
+    p.ignoresParentGroups = p.ignoresParentGroups || g.ignoreParentGroups;
+    p.groups.alpha *= g.alpha();
+    p.groups.interactable = p.groups.interactable && g.interactable;
+    p.groups.blocksRaycasts = p.groups.blocksRaycasts && g.blocksRaycasts;
 }
+
+Parts partsOf(const GameObject& go) {
+    Parts p;
+    go.forEachComponent([&p](Component& c) {
+        // Exact matches of the usual UI types are pointer comparisons; anything else (derived
+        // types, types without registration) goes through the general lookup.
+        if (const TypeInfo* t = c.type()) {
+            if (t == typeInfoSlot<Transform>) return;
+            if (keepExact(t, p.rect, c) || keepExact(t, p.image, c) || keepExact(t, p.text, c) ||
+                keepExact(t, p.canvas, c))
+                return;
+            if (t == typeInfoSlot<Button>) {
+                p.control = true;
+                return;
+            }
+            if (t == typeInfoSlot<CanvasGroup>)
+                return addGroup(p, static_cast<const CanvasGroup&>(c));
+        }
+        if (const auto* g = componentAs<CanvasGroup>(c)) return addGroup(p, *g);
+        if (keep(p.rect, c) || keep(p.image, c) || keep(p.text, c) || keep(p.canvas, c)) return;
+        p.control = p.control || componentAs<Selectable>(c) != nullptr;
+    });
+    return p;
+}
+
+GroupState below(const GroupState& above, const Parts& p) {
+    const GroupState base = p.ignoresParentGroups ? GroupState{} : above;
+    return {base.alpha * p.groups.alpha, base.interactable && p.groups.interactable,
+            base.blocksRaycasts && p.groups.blocksRaycasts};
+}
+
+class Walk {
+public:
+    Walk(std::vector<Element>& out, int sortingOrder) : out_(out), order_(sortingOrder) {}
+
+    void visit(const GameObject& go, const UiSpace& above, const GroupState& groups, bool isRoot) {
+        if (!go.activeSelf()) return;
+        const Parts p = partsOf(go);
+        if (p.canvas && !p.canvas->enabled()) return;
+        const GroupState here = below(groups, p);
+        const UiSpace space = isRoot ? above : spaceWithin(above, go, p.rect);
+        if (space.collapsed()) return;
+        const bool image = p.image && p.image->enabled();
+        const bool text = p.text && p.text->enabled();
+        if (image || text || p.control) {
+            const bool catches =
+                (image && p.image->raycastTarget) || (text && p.text->raycastTarget);
+            out_.push_back({const_cast<GameObject*>(&go), space.screenRect(), space.drawScale(),
+                            order_, here.alpha, here.blocksRaycasts && catches});
+        }
+        for (const Transform* child : go.transform().children())
+            visit(child->gameObject(), space, here, false);
+    }
+
+private:
+    std::vector<Element>& out_;
+    int order_;
+};
 
 } // namespace
 
 std::vector<Element> elements() {
-    std::vector<Element> out;
-    // One walk over the active subtrees, carrying the canvas, rectangle and group state down, so
-    // an object costs a few component lookups whatever its depth.
-    struct Above {
-        const Canvas* root = nullptr;
-        Rect rect = referenceFrame;
-        GroupState groups;
-    };
-    std::function<void(Transform&, const Above&)> visit = [&](Transform& t, const Above& above) {
-        GameObject& go = t.gameObject();
-        if (!go.activeSelf()) return;
-        Above here = above;
-        const Canvas* canvas = go.getComponent<Canvas>();
-        if (canvas && !canvas->enabled()) return;
-        if (canvas && !here.root) here.root = canvas;
-        here.groups = applyGroups(above.groups, go);
-        if (here.root) {
-            here.rect = rectWithin(above.rect, go, canvas && !above.root);
-            if (isElement(go))
-                out.push_back({&go, here.rect, here.root->sortingOrder, here.groups.alpha,
-                               here.groups.blocksRaycasts && takesTouches(go)});
-        }
-        for (Transform* child : t.children())
-            visit(*child, here);
-    };
-    for (Scene* s : detail::scenesInFindOrder())
-        for (GameObject* r : s->rootObjects())
-            visit(r->transform(), {});
-    std::stable_sort(out.begin(), out.end(), [](const Element& a, const Element& b) {
-        return a.sortingOrder < b.sortingOrder;
+    std::vector<Canvas*> roots = drawnRootCanvases();
+    // Walking the canvases by sorting order (hierarchy order among equals) yields the draw list
+    // in its final order.
+    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortingOrder < b->sortingOrder;
     });
+    auto& registry = engine().service<CanvasRegistry>();
+    std::vector<Element> out;
+    out.reserve(registry.lastElementCount);
+    for (const Canvas* canvas : roots) {
+        const GameObject& go = canvas->gameObject();
+        const Transform* parent = go.transform().parent();
+        const GroupState above = parent ? groupStateOf(parent->gameObject()) : GroupState{};
+        Walk(out, canvas->sortingOrder)
+            .visit(go, rootCanvasSpace(canvasScaleOf(*canvas)), above, true);
+    }
+    registry.lastElementCount = out.size();
     return out;
 }
 
-GameObject* raycast(Vector2 point) {
-    const auto all = elements();
-    for (auto it = all.rbegin(); it != all.rend(); ++it)
-        if (it->raycastTarget && it->rect.contains(point)) return it->object;
+GameObject* raycast(const std::vector<Element>& drawList, Vector2 screenPoint) {
+    for (auto it = drawList.rbegin(); it != drawList.rend(); ++it)
+        if (it->raycastTarget && it->rect.contains(screenPoint)) return it->object;
     return nullptr;
+}
+
+GameObject* raycast(Vector2 screenPoint) {
+    return raycast(elements(), screenPoint);
 }
 
 } // namespace platform::ui

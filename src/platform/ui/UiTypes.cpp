@@ -4,9 +4,11 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
@@ -14,6 +16,13 @@ namespace platform {
 
 void registerUiTypes() {
     registerType<Canvas, Component>("Canvas").field("sortingOrder", &Canvas::sortingOrder);
+
+    registerType<CanvasScaler, Component>("CanvasScaler")
+        .field("uiScaleMode", &CanvasScaler::uiScaleMode)
+        .field("referenceResolution", &CanvasScaler::referenceResolution)
+        .field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight)
+        .field("scaleFactor", &CanvasScaler::scaleFactor)
+        .property("scale", [](const CanvasScaler& c) { return c.scaleFor(ui::screenSize()); });
 
     registerType<CanvasGroup, Component>("CanvasGroup")
         .field("alpha", &CanvasGroup::alpha_)
@@ -30,7 +39,9 @@ void registerUiTypes() {
         .field("pivot", &RectTransform::pivot)
         .field("anchoredPosition", &RectTransform::anchoredPosition)
         .field("sizeDelta", &RectTransform::sizeDelta)
-        .property("rect", [](const RectTransform& r) { return screenRectOf(r.gameObject()); });
+        .property("rect", [](const RectTransform& r) { return screenRectOf(r.gameObject()); })
+        .property("offsetMin", [](const RectTransform& r) { return r.offsetMin(); })
+        .property("offsetMax", [](const RectTransform& r) { return r.offsetMax(); });
 
     registerType<Selectable, Component>("Selectable")
         .field("interactable", &Selectable::interactable)

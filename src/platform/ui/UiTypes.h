@@ -2,8 +2,8 @@
 
 namespace platform {
 
-// Registers the UI components (Canvas, CanvasGroup, RectTransform, Button, Slider, Text, Image,
-// InputField) with their scene fields and scene-callable operations.
+// Registers the UI components (Canvas, CanvasScaler, CanvasGroup, RectTransform, Button, Slider,
+// Text, Image, InputField) with their scene fields and scene-callable operations.
 void registerUiTypes();
 
 } // namespace platform

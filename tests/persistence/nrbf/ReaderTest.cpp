@@ -1,8 +1,10 @@
 #include "persistence/nrbf/Reader.h"
 
 #include "StreamBuilder.h"
+#include "persistence/nrbf/Writer.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,21 @@ using nrbf::RecordType;
 std::vector<Member> nodeMembers() {
     return {int32Member("value"), stringMember("label"), classMember("next", "Node", 7),
             classMember("items", "Node[]", 7)};
+}
+
+// What the caller knows of Node, for records written without member types.
+const std::vector<std::shared_ptr<const nrbf::ClassInfo>>& knownNode() {
+    static const std::vector<std::shared_ptr<const nrbf::ClassInfo>> known = [] {
+        nrbf::ClassInfo node;
+        node.name = "Node";
+        node.library = "Known";
+        for (const Member& m : nodeMembers()) {
+            node.memberNames.push_back(m.name);
+            node.memberTypes.push_back({m.kind, m.primitive, m.className, "Known"});
+        }
+        return std::vector{std::make_shared<const nrbf::ClassInfo>(std::move(node))};
+    }();
+    return known;
 }
 
 // Ids out of order, a root that is not id 1, forward references, a string referred to again,
@@ -74,6 +91,56 @@ TEST(NrbfReader, AcceptsInlineObjectsAndALibraryJustBeforeItsFirstUse) {
     EXPECT_EQ(r.graph.objects[root.values[1].ref].text, "box");
 }
 
+// The four class record forms: with or without member types, with a library or as a system class.
+TEST(NrbfReader, ClassRecordsWithoutMemberTypesTakeThemFromTheKnownClasses) {
+    Stream s;
+    s.header().library(7);
+    // Members in another order than the known class's; the primitives are bare, as typed ones.
+    s.classWithNames(1, "Node", {"label", "value", "next", "items"}, 7).string(2, "a").i32(-5);
+    s.ref(3).null();
+    s.classWithId(3, 1).ref(2).i32(6).ref(4).null();
+    s.classWithNames(4, "Node", {"value", "label", "next", "items"}, 0).i32(7).null().null().ref(5);
+    s.classArray(5, 1, "Node", 7).ref(6);
+    s.classWithTypes(6, "Node", nodeMembers(), 0).i32(8).null().null().null();
+    s.end();
+    const nrbf::ReadResult r = nrbf::read(s.bytes, {}, knownNode());
+    ASSERT_FALSE(r.error) << r.error->describe();
+    const nrbf::Graph& g = r.graph;
+    const Object& root = g.objects[g.root];
+    EXPECT_EQ(g.classOf(root).memberNames[1], "value");
+    EXPECT_EQ(g.classOf(root).memberTypes[1].primitive, PrimitiveType::Int32);
+    EXPECT_EQ(g.classOf(root).library, "Lib");
+    EXPECT_EQ(g.classOf(root).memberTypes[2].library, "Lib") << "the record's own library";
+    EXPECT_EQ(root.values[1].asInt32(), -5);
+    const Object& byId = g.objects[root.values[2].ref];
+    EXPECT_EQ(byId.values[1].asInt32(), 6);
+    const Object& system = g.objects[byId.values[2].ref];
+    EXPECT_EQ(g.classOf(system).library, "") << "a system class has none";
+    EXPECT_EQ(system.values[0].asInt32(), 7);
+    const Object& typedSystem = g.objects[g.objects[system.values[3].ref].values[0].ref];
+    EXPECT_EQ(typedSystem.values[0].asInt32(), 8);
+
+    // Written back with every member type, it reads without knowing the class.
+    const nrbf::ReadResult again = nrbf::read(nrbf::write(g));
+    ASSERT_FALSE(again.error) << again.error->describe();
+    EXPECT_EQ(again.graph.objects.size(), g.objects.size());
+}
+
+TEST(NrbfReader, BytesAfterTheEndAreAWarningNotAnError) {
+    Stream s;
+    s.header().string(1, "a").end();
+    const std::size_t end = s.size() - 1;
+    s.u8(0).u8(0xFF);
+    const nrbf::ReadResult r = nrbf::read(s.bytes);
+    ASSERT_FALSE(r.error) << r.error->describe();
+    EXPECT_EQ(r.graph.objects[r.graph.root].text, "a");
+    ASSERT_EQ(r.warnings.size(), 1u);
+    EXPECT_EQ(r.warnings[0].offset, end + 1);
+    EXPECT_EQ(r.warnings[0].message, "2 byte(s) after the MessageEnd record at byte " +
+                                         std::to_string(end) + " are ignored");
+    EXPECT_TRUE(nrbf::read(Stream().header().string(1, "a").end().bytes).warnings.empty());
+}
+
 TEST(NrbfReader, NestingIsReadWithoutRecursion) {
     constexpr int depth = 100000;
     Stream s;
@@ -125,8 +192,14 @@ std::vector<BadStream> badStreams() {
         add("no end", s, s.size(), "a record type runs past the end of the stream");
     }
     add("unknown record", Stream().header().u8(0x30), 17, "unknown record type 48");
-    add("untyped members", Stream().header().record(RecordType::ClassWithMembers), 17,
-        "ClassWithMembers records are not supported");
+    add("remoting", Stream().header().record(RecordType::MethodCall), 17,
+        "MethodCall records are not supported");
+    add("untyped unknown class", Stream().header().library(2).classWithNames(1, "Other", {"x"}, 2),
+        26, "class \"Other\" is written without member types and is not a known class");
+    add("untyped unknown member",
+        Stream().header().classWithNames(1, "Node", {"value", "extra"}, 0).i32(1), 17,
+        "member extra of class Node is written without a type and the known class has no such "
+        "member");
     add("top-level reference", Stream().header().ref(1), 17,
         "a MemberReference record cannot stand between objects");
     {
@@ -196,12 +269,6 @@ std::vector<BadStream> badStreams() {
         s.header().record(RecordType::BinaryArray).i32(1).u8(2);
         add("jagged", s, 22, "array kind 2 is not supported");
     }
-    {
-        Stream s;
-        s.header().string(1, "a").end();
-        const std::size_t at = s.size();
-        add("trailing bytes", s.u8(0), at, "1 byte(s) follow the MessageEnd record");
-    }
     add("bad UTF-8", Stream().header().string(1, "\xC3\x28").end(), 23,
         "a string is not valid UTF-8");
     add("overlong UTF-8", Stream().header().string(1, "\xC0\xAF").end(), 23,
@@ -251,7 +318,7 @@ std::vector<BadStream> badStreams() {
 
 TEST(NrbfReader, RefusesBadStreamsWithWhatAndWhere) {
     for (const BadStream& c : badStreams()) {
-        const nrbf::ReadResult r = nrbf::read(c.bytes);
+        const nrbf::ReadResult r = nrbf::read(c.bytes, {}, knownNode());
         ASSERT_TRUE(r.error) << c.name;
         EXPECT_NE(r.error->message.find(c.message), std::string::npos)
             << c.name << ": " << r.error->message;

@@ -60,9 +60,12 @@ public:
     Stream& library(std::int32_t id, std::string_view name = "Lib") {
         return record(nrbf::RecordType::BinaryLibrary).i32(id).text(name);
     }
+    // ClassWithMembersAndTypes, or SystemClassWithMembersAndTypes when `library` is 0.
     Stream& classWithTypes(std::int32_t id, std::string_view name,
                            const std::vector<Member>& members, std::int32_t library) {
-        record(nrbf::RecordType::ClassWithMembersAndTypes).i32(id).text(name);
+        record(library != 0 ? nrbf::RecordType::ClassWithMembersAndTypes
+                            : nrbf::RecordType::SystemClassWithMembersAndTypes);
+        i32(id).text(name);
         i32(static_cast<std::int32_t>(members.size()));
         for (const Member& m : members)
             text(m.name);
@@ -72,7 +75,17 @@ public:
             if (m.kind == nrbf::BinaryType::Primitive) u8(static_cast<std::uint8_t>(m.primitive));
             if (m.kind == nrbf::BinaryType::Class) text(m.className).i32(m.library);
         }
-        return i32(library);
+        return library != 0 ? i32(library) : *this;
+    }
+    // ClassWithMembers, or SystemClassWithMembers when `library` is 0: names only, no types.
+    Stream& classWithNames(std::int32_t id, std::string_view name,
+                           const std::vector<std::string>& members, std::int32_t library) {
+        record(library != 0 ? nrbf::RecordType::ClassWithMembers
+                            : nrbf::RecordType::SystemClassWithMembers);
+        i32(id).text(name).i32(static_cast<std::int32_t>(members.size()));
+        for (const std::string& m : members)
+            text(m);
+        return library != 0 ? i32(library) : *this;
     }
     Stream& classWithId(std::int32_t id, std::int32_t metadataId) {
         return record(nrbf::RecordType::ClassWithId).i32(id).i32(metadataId);

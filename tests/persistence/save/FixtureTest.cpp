@@ -20,6 +20,64 @@ TEST(SaveFixtures, EachReadsToItsExpectedDump) {
     }
 }
 
+// The reference formatter's files written with member types only where needed: class records
+// without member types, whose types come from the record classes.
+TEST(SaveFixtures, StreamsWithoutMemberTypesReadToTheSameRecords) {
+    for (const char* name : {"default", "progress"}) {
+        const std::string untyped = fixture(std::string(name) + "-notypes.dat");
+        const save::Decoded d = save::decode(untyped);
+        ASSERT_FALSE(d.error) << name << ": " << d.error->describe();
+        EXPECT_EQ(save::toJson(*d.data).dump(), expectedDump(name)) << name;
+        EXPECT_EQ(expectedDump(std::string(name) + "-notypes"), expectedDump(name)) << name;
+        // Written back the usual way, with every member type.
+        EXPECT_EQ(save::encode(*d.data), withOurLibrary(fixture(std::string(name) + ".dat")))
+            << name;
+        // The test's own rewrite gives the reference bytes, so it stands in for the reference
+        // formatter where there is no such file.
+        EXPECT_EQ(savetest::withoutMemberTypes(fixture(std::string(name) + ".dat")), untyped)
+            << name;
+    }
+    const save::Decoded sparse = save::decode(savetest::withoutMemberTypes(fixture("sparse.dat")));
+    ASSERT_FALSE(sparse.error) << sparse.error->describe();
+    EXPECT_EQ(save::toJson(*sparse.data).dump(), expectedDump("sparse"));
+}
+
+TEST(SaveFixtures, AnUntypedMemberOrClassTheRecordDoesNotHaveIsRefused) {
+    const std::string original = fixture("progress-notypes.dat");
+    const struct {
+        const char* from;
+        const char* to;
+        const char* error;
+    } cases[] = {
+        {"PlayerCoins", "PlayerCoinz",
+         "member PlayerCoinz of class PlayerData is written without a type and the known class "
+         "has no such member (at byte 216)"},
+        {"CharacterData\x01", "CharacterDatx\x01",
+         "class \"CharacterDatx\" is written without member types and is not a known class (at "
+         "byte 256)"},
+    };
+    for (const auto& c : cases) {
+        std::string bytes = original;
+        const std::size_t at = bytes.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.from;
+        bytes.replace(at, std::string(c.from).size(), c.to);
+        const save::Decoded d = save::decode(bytes);
+        EXPECT_FALSE(d.data) << c.from;
+        ASSERT_TRUE(d.error) << c.from;
+        EXPECT_EQ(d.error->describe(), c.error);
+    }
+}
+
+TEST(SaveFixtures, BytesAfterTheStreamAreAWarningAndTheRecordReads) {
+    const std::string bytes = fixture("progress.dat") + std::string("\0junk", 5);
+    const save::Decoded d = save::decode(bytes);
+    ASSERT_FALSE(d.error) << d.error->describe();
+    EXPECT_EQ(d.data->m_PlayerData->PlayerCoins, 2500);
+    ASSERT_EQ(d.warnings.size(), 1u);
+    EXPECT_EQ(d.warnings[0].describe(),
+              "5 byte(s) after the MessageEnd record at byte 1454 are ignored (at byte 1455)");
+}
+
 TEST(SaveFixtures, AStreamWhoseRootIsNotAGameDataIsRefused) {
     const save::Decoded d = save::decode(fixture("notgamedata.dat"));
     EXPECT_FALSE(d.data);
@@ -97,7 +155,7 @@ TEST(SaveFixtures, DefaultRecordHasTheFirstStartContents) {
 // Every single-byte change of a real file either reads to a record or is refused with an
 // offset inside the file; none may crash (the sanitizer build checks memory too).
 TEST(SaveFixtures, EveryByteChangeIsReadOrRefusedCleanly) {
-    for (const char* name : {"sparse", "progress"}) {
+    for (const char* name : {"sparse", "progress", "progress-notypes"}) {
         const std::string original = fixture(std::string(name) + ".dat");
         for (std::size_t i = 0; i < original.size(); ++i) {
             for (const unsigned char change : {0x01, 0x7F, 0x80, 0xFF}) {

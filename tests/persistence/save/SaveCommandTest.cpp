@@ -29,6 +29,18 @@ TEST(SaveCommand, DumpPrintsTheRecordAsJson) {
     EXPECT_TRUE(r.err.empty());
 }
 
+TEST(SaveCommand, DumpWarnsOfBytesAfterTheStreamAndPrintsTheRecord) {
+    qmtest::TempDir dir;
+    const std::string path = (dir.path() / "trailing.dat").string();
+    std::ofstream(path, std::ios::binary) << savetest::fixture("progress.dat") << "??";
+    const Outcome r = run({"dump", path});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(nlohmann::ordered_json::parse(r.out).dump(), savetest::expectedDump("progress"));
+    EXPECT_EQ(r.err, "quillmoor save dump: warning: " + path +
+                         ": 2 byte(s) after the MessageEnd record at byte 1454 are ignored (at "
+                         "byte 1455)\n");
+}
+
 TEST(SaveCommand, NewAndWriteProduceFilesThatDumpBack) {
     qmtest::TempDir dir;
     const std::string created = (dir.path() / "new.dat").string();

@@ -1,10 +1,10 @@
 #include "Fixtures.h"
-#include "platform/core/Files.h"
 #include "persistence/save/AtomicFile.h"
 #include "persistence/save/JsonFormat.h"
 #include "persistence/save/SaveCodec.h"
 #include "persistence/save/SaveLoadData.h"
 #include "persistence/save/Startup.h"
+#include "platform/core/Files.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
@@ -156,6 +156,99 @@ TEST(SaveFile, AnUnreadableSaveIsMovedAsideAndReplacedByTheDefault) {
     const SaveLoadData::LoadResult now = SaveLoadData::LoadData(folder);
     ASSERT_EQ(now.status, LoadStatus::Loaded);
     EXPECT_EQ(save::toJson(*now.data), save::toJson(GameData()));
+}
+
+// Reads that fail for a reason other than the file's content: an I/O error (this process's own
+// memory at address 0 cannot be read) and a symbolic link loop (the open fails).
+TEST(SaveFile, AFileThatCannotBeReadIsTriedAgainThenLeftUntouched) {
+    const struct {
+        const char* name;
+        const char* target; // of the link at the save path; null: the link itself
+        const char* error;
+    } cases[] = {
+        {"I/O error", "/proc/self/mem", "cannot read"},
+        {"link loop", nullptr, "cannot open"},
+    };
+    for (const auto& c : cases) {
+        qmtest::TempDir dir;
+        const std::string folder = dir.path().string();
+        const std::string path = SaveLoadData::SaveFilePath(folder);
+        const std::string target = c.target ? c.target : path;
+        fs::create_symlink(target, path);
+        int pauses = 0;
+        const save::Startup start = save::openSave(folder, kNow, {3, [&] { ++pauses; }});
+        EXPECT_EQ(pauses, 2) << c.name;
+        EXPECT_FALSE(start.loadedFromFile) << c.name;
+        EXPECT_TRUE(start.keepFile) << c.name;
+        EXPECT_NE(start.inaccessible.find(c.error), std::string::npos) << start.inaccessible;
+        EXPECT_NE(start.inaccessible.find("(tried 3 times). Check that the file and its folder"),
+                  std::string::npos)
+            << start.inaccessible;
+        EXPECT_TRUE(start.unreadable.empty() && start.movedTo.empty()) << c.name;
+        ASSERT_TRUE(start.data) << c.name;
+        EXPECT_EQ(save::toJson(*start.data), save::toJson(GameData())) << c.name;
+        EXPECT_EQ(namesIn(folder), std::vector<std::string>{"Tallowby.Data"}) << c.name;
+        EXPECT_EQ(fs::read_symlink(path), target) << c.name << ": the link is still there";
+    }
+}
+
+TEST(SaveFile, AReadThatWorksWhenTriedAgainLoadsTheFile) {
+    qmtest::TempDir dir;
+    const std::string folder = dir.path().string();
+    const std::string path = SaveLoadData::SaveFilePath(folder);
+    fs::create_symlink(path, path);
+    const save::Startup start =
+        save::openSave(folder, kNow, {3, [&] {
+                                          fs::remove(path);
+                                          writeText(path, savetest::fixture("progress.dat"));
+                                      }});
+    EXPECT_TRUE(start.loadedFromFile);
+    EXPECT_FALSE(start.keepFile);
+    ASSERT_TRUE(start.data);
+    EXPECT_EQ(start.data->m_PlayerData->PlayerCoins, 2500);
+}
+
+// The file was there when checked: missing at the read, it is tried again, and a file still gone
+// is an access problem, not a first start.
+TEST(SaveFile, AFileGoneBetweenTheCheckAndTheReadIsTriedAgain) {
+    qmtest::TempDir dir;
+    const std::string folder = dir.path().string();
+    int pauses = 0;
+    const SaveLoadData::LoadResult gone = save::loadRetrying(folder, true, {3, [&] { ++pauses; }});
+    EXPECT_EQ(gone.status, LoadStatus::Inaccessible);
+    EXPECT_EQ(pauses, 2);
+    EXPECT_NE(gone.error.find("was there a moment ago and cannot be found now (tried 3 times)"),
+              std::string::npos)
+        << gone.error;
+    EXPECT_TRUE(namesIn(folder).empty()) << "nothing written";
+
+    const SaveLoadData::LoadResult back =
+        save::loadRetrying(folder, true, {3, [&] {
+                                              writeText(SaveLoadData::SaveFilePath(folder),
+                                                        savetest::fixture("progress.dat"));
+                                          }});
+    ASSERT_EQ(back.status, LoadStatus::Loaded) << back.error;
+    EXPECT_EQ(back.data->m_PlayerData->PlayerCoins, 2500);
+    EXPECT_EQ(save::loadRetrying(folder + "/none", false).status, LoadStatus::NoFile)
+        << "without the check, a missing file is no file, at once";
+}
+
+TEST(SaveFile, BytesAfterTheStreamAreReportedAndTheFileIsKept) {
+    qmtest::TempDir dir;
+    const std::string folder = dir.path().string();
+    const std::string path = SaveLoadData::SaveFilePath(folder);
+    const std::string bytes = savetest::fixture("progress.dat") + "\n";
+    writeText(path, bytes);
+    const save::Startup start = save::openSave(folder, kNow);
+    EXPECT_TRUE(start.loadedFromFile);
+    ASSERT_TRUE(start.data);
+    EXPECT_EQ(start.data->m_PlayerData->PlayerCoins, 2500);
+    ASSERT_EQ(start.warnings.size(), 1u);
+    EXPECT_EQ(start.warnings[0], path + ": 1 byte(s) after the MessageEnd record at byte 1454 are "
+                                        "ignored (at byte 1455)");
+    EXPECT_TRUE(start.unreadable.empty()) << start.unreadable;
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"Tallowby.Data"});
+    EXPECT_EQ(savetest::readBytes(path), bytes);
 }
 
 // Records that differ in size and content, so a torn file cannot pass for any of them.

@@ -1,6 +1,8 @@
 #include "CameraFixture.h"
 #include "platform/input/InputSystem.h"
 
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace platform {
@@ -134,6 +136,36 @@ TEST_F(FreeLookTest, DampingCarriesTheViewToADirectlySetHeading) {
     EXPECT_GT(offset.x, -3) << "part of the way only";
     step(16);
     EXPECT_NEAR((shown() - Vector3(-3, 2.5f, 0)).magnitude(), 0, 0.05f);
+}
+
+TEST_F(FreeLookTest, ASetHeadingSwingsRoundTheTargetAtTheRingsRadius) {
+    // What the camera manager's CameraRotateTo does: the heading is set at once, at 60 frames
+    // a second and the gameplay rig's damping of 0.3 s.
+    for (const float heading : {90.f, 150.f, 180.f}) {
+        SCOPED_TRACE(heading);
+        auto& cam = orbit();
+        cam.m_XAxis.m_InputAxisName.clear();
+        cam.m_YAxis.m_InputAxisName.clear();
+        cam.m_Damping = 0.3f;
+        frames(1);
+        cam.m_XAxis.Value = heading;
+        float nearest = 1e9f, widestTurn = 0;
+        Quaternion before = brain->transform().rotation();
+        for (int i = 0; i < 90; ++i) {
+            frames(1);
+            const Vector3 off = shown() - target->transform().position();
+            nearest = std::min(nearest, std::sqrt(off.x * off.x + off.z * off.z));
+            widestTurn =
+                std::max(widestTurn, Quaternion::angle(before, brain->transform().rotation()));
+            before = brain->transform().rotation();
+        }
+        EXPECT_NEAR(nearest, 3, 1e-3f)
+            << "closest to the player's axis; the middle ring is 3 m out";
+        EXPECT_LT(widestTurn, heading * 0.25f) << "largest turn of the view in one frame, degrees";
+        const Vector3 settled = Quaternion::euler(0, heading, 0) * Vector3(0, 2.5f, -3);
+        EXPECT_NEAR((shown() - settled).magnitude(), 0, 1e-2f);
+        DestroyImmediate(&cam.gameObject());
+    }
 }
 
 } // namespace

@@ -28,16 +28,16 @@ protected:
 
 TEST_F(OnScreenControlsTest, StickDeflectsBothAxesWithinTheUnitCircle) {
     auto& stick = control<OnScreenStick>("Stick");
-    ASSERT_TRUE(stick.touchDown({200, 200}));
-    stick.touchMove({250, 170});
+    ASSERT_TRUE(stick.touchDown(0, {200, 200}));
+    stick.touchMove(0, {250, 170});
     frames(1);
     EXPECT_FLOAT_EQ(Input::getAxisRaw("Horizontal"), 0.5f);
-    EXPECT_FLOAT_EQ(Input::getAxisRaw("Vertical"), -0.3f);
-    stick.touchMove({500, 600});
+    EXPECT_FLOAT_EQ(Input::getAxisRaw("Vertical"), 0.3f) << "up the screen is up the stick";
+    stick.touchMove(0, {500, 600});
     frames(1);
     EXPECT_FLOAT_EQ(Input::getAxisRaw("Horizontal"), 0.6f);
-    EXPECT_FLOAT_EQ(Input::getAxisRaw("Vertical"), 0.8f);
-    stick.touchUp();
+    EXPECT_FLOAT_EQ(Input::getAxisRaw("Vertical"), -0.8f);
+    stick.touchUp(0);
     frames(1);
     EXPECT_EQ(Input::getAxisRaw("Horizontal"), 0);
     EXPECT_EQ(Input::getAxisRaw("Vertical"), 0);
@@ -50,11 +50,11 @@ TEST_F(OnScreenControlsTest, ControlsGroupStopsTouchesAndControlsLetGo) {
     stick.transform().setParent(&group.transform());
     jump.transform().setParent(&group.transform());
 
-    ASSERT_TRUE(stick.touchDown({0, 0}));
-    stick.touchMove({0, 100});
+    ASSERT_TRUE(stick.touchDown(0, {0, 0}));
+    stick.touchMove(0, {0, 100});
     group.blocksRaycasts = false;
-    EXPECT_FALSE(jump.touchDown());
-    stick.touchMove({0, 50});
+    EXPECT_FALSE(jump.touchDown(1));
+    stick.touchMove(0, {0, 50});
     EXPECT_FALSE(stick.held()) << "a control that may no longer take the touch lets it go";
     frames(1);
     EXPECT_EQ(Input::getAxisRaw("Vertical"), 0);
@@ -62,18 +62,18 @@ TEST_F(OnScreenControlsTest, ControlsGroupStopsTouchesAndControlsLetGo) {
 
     group.blocksRaycasts = true;
     group.interactable = false;
-    EXPECT_FALSE(jump.touchDown()) << "a group that is not interactable keeps touches too";
+    EXPECT_FALSE(jump.touchDown(1)) << "a group that is not interactable keeps touches too";
     group.interactable = true;
-    EXPECT_TRUE(jump.touchDown());
-    jump.touchUp();
+    EXPECT_TRUE(jump.touchDown(1));
+    jump.touchUp(1);
     jump.gameObject().SetActive(false);
-    EXPECT_FALSE(jump.touchDown()) << "inactive controls take no touches";
+    EXPECT_FALSE(jump.touchDown(1)) << "inactive controls take no touches";
 }
 
 TEST_F(OnScreenControlsTest, ButtonIsDownOnceAndHeldWhileTouched) {
     auto& run = control<OnScreenButton>("Run");
     run.buttonName = "Run";
-    ASSERT_TRUE(run.touchDown());
+    ASSERT_TRUE(run.touchDown(0));
     frames(1);
     EXPECT_TRUE(Input::getButtonDown("Run"));
     frames(1);
@@ -86,12 +86,12 @@ TEST_F(OnScreenControlsTest, ButtonIsDownOnceAndHeldWhileTouched) {
 
 TEST_F(OnScreenControlsTest, TouchPadGivesEachFramesDrag) {
     auto& pad = control<OnScreenTouchPad>("Look");
-    ASSERT_TRUE(pad.touchDown({100, 100}));
-    pad.touchMove({110, 95});
-    pad.touchMove({120, 90});
+    ASSERT_TRUE(pad.touchDown(0, {100, 100}));
+    pad.touchMove(0, {110, 95});
+    pad.touchMove(0, {120, 90});
     frames(1);
     EXPECT_FLOAT_EQ(Input::getAxisRaw("Mouse X"), 2);
-    EXPECT_FLOAT_EQ(Input::getAxisRaw("Mouse Y"), -1);
+    EXPECT_FLOAT_EQ(Input::getAxisRaw("Mouse Y"), 1) << "a drag up the screen looks up";
     frames(1);
     EXPECT_EQ(Input::getAxisRaw("Mouse X"), 0) << "no drag in a frame is no look input";
 }

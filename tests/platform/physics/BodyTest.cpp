@@ -198,3 +198,69 @@ TEST_F(Body, ADisabledBodyKeepsItsVelocityForWhenItReturns) {
     steps(1);
     EXPECT_NEAR(rb.transform().position().x, 4 * fixedStep, 1e-5f);
 }
+
+TEST_F(Body, DragOfAnySizeScalesVelocityByOneOverOnePlusDragTimesStep) {
+    for (const float drag : {20.f, 50.f, 200.f}) {
+        SCOPED_TRACE(drag);
+        Rigidbody& rb = crate({0, 0, 0});
+        rb.setUseGravity(false);
+        rb.setDrag(drag);
+        rb.setAngularDrag(drag);
+        rb.setVelocity({10, 0, 0});
+        rb.setAngularVelocity({0, 4, 0});
+        steps(1);
+        EXPECT_NEAR(rb.velocity().x, 10 / (1 + drag * fixedStep), 1e-4f);
+        EXPECT_NEAR(rb.angularVelocity().y, 4 / (1 + drag * fixedStep), 1e-4f);
+        DestroyImmediate(&rb.gameObject());
+    }
+}
+
+// A tall prop with its pivot at its base, standing tilted by 15 degrees: with the centre of mass
+// at its colliders' centroid it topples; with the centre set at the pivot it rights itself.
+TEST_F(Body, TheCentreOfMassIsTheCollidersCentroidUnlessSet) {
+    floor();
+    struct Case {
+        const char* name;
+        std::optional<Vector3> set;
+        Vector3 expected;
+        bool topples;
+    };
+    const Case cases[] = {
+        {"automatic", std::nullopt, {0, 1, 0}, true},
+        {"set at the pivot", Vector3::zero, Vector3::zero, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& prop = object("Lamp", {0, 0.05f, 0});
+        prop.transform().setEulerAngles({0, 0, 15});
+        auto& shape = prop.addComponent<BoxCollider>();
+        shape.setCenter({0, 1, 0});
+        shape.setSize({0.3f, 2, 0.3f});
+        Rigidbody& rb = prop.addComponent<Rigidbody>();
+        if (c.set) rb.setCenterOfMass(*c.set);
+        steps(1);
+        EXPECT_TRUE(near(rb.centerOfMass(), c.expected, 1e-4f));
+        steps(150);
+        const float tilt = Vector3::angle(prop.transform().up(), Vector3::up);
+        if (c.topples)
+            EXPECT_GT(tilt, 60);
+        else
+            EXPECT_LT(tilt, 15);
+        DestroyImmediate(&prop);
+    }
+
+    // Two parts: weighted by volume. A box of 1 at x = 0 and one of 8 (2 x 2 x 2) at x = 3.
+    GameObject& pair = object("Pair", {0, 10, 0});
+    pair.addComponent<BoxCollider>();
+    GameObject& big = object("Big", {3, 0, 0}, 0, &pair.transform());
+    big.addComponent<BoxCollider>().setSize({2, 2, 2});
+    Rigidbody& rb = pair.addComponent<Rigidbody>();
+    steps(1);
+    EXPECT_TRUE(near(rb.centerOfMass(), {3 * 8.f / 9, 0, 0}, 1e-4f));
+    rb.setCenterOfMass({1, 0, 0});
+    steps(1);
+    EXPECT_TRUE(near(rb.centerOfMass(), {1, 0, 0}));
+    rb.resetCenterOfMass();
+    steps(1);
+    EXPECT_TRUE(near(rb.centerOfMass(), {3 * 8.f / 9, 0, 0}, 1e-4f));
+}

@@ -262,3 +262,46 @@ TEST_F(Raycast, UnusableRaysHitNothing) {
         EXPECT_FALSE(Physics::raycast(c.origin, c.direction, c.maxDistance));
     EXPECT_TRUE(Physics::raycast({0, 0, -100}, Vector3::forward)) << "an infinite ray is fine";
 }
+
+// A sphere of radius 0.25 swept along -x at a unit box: the distance its centre travels, exact
+// for faces, edges and corners (Bullet's margins made edge hits 1.7 cm short).
+TEST_F(Raycast, SphereCastDistanceIsExactAtFacesEdgesAndCorners) {
+    box("Box", {0, 0, 0});
+    struct Case {
+        const char* name;
+        Vector3 origin;
+        float distance;
+        Vector3 point;
+    };
+    const float edge = 1.5f - std::sqrt(0.25f * 0.25f - 0.1f * 0.1f);
+    const float corner = 1.5f - std::sqrt(0.25f * 0.25f - 2 * 0.1f * 0.1f);
+    const Case cases[] = {
+        {"face", {2, 0, 0}, 1.25f, {0.5f, 0, 0}},
+        {"edge", {2, 0.6f, 0}, edge, {0.5f, 0.5f, 0}},
+        {"corner", {2, 0.6f, 0.6f}, corner, {0.5f, 0.5f, 0.5f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto hit = Physics::sphereCast(c.origin, 0.25f, Vector3::left, 10);
+        ASSERT_TRUE(hit);
+        EXPECT_NEAR(hit->distance, c.distance, 1e-4f);
+        EXPECT_TRUE(near(hit->point, c.point, 1e-4f));
+        EXPECT_TRUE(Physics::sphereCast(c.origin, 0.25f, Vector3::left, hit->distance))
+            << "maxDistance is inclusive";
+        EXPECT_FALSE(Physics::sphereCast(c.origin, 0.25f, Vector3::left, hit->distance - 1e-3f));
+    }
+    EXPECT_FALSE(Physics::sphereCast({2, 0.8f, 0}, 0.25f, Vector3::left, 10)) << "passes over";
+    EXPECT_FALSE(Physics::sphereCast({0.6f, 0.6f, 0}, 0.25f, Vector3::left, 10))
+        << "overlapping the edge at the start";
+
+    GameObject& ball = object("Ball", {0, 0, 5});
+    ball.addComponent<SphereCollider>().setRadius(0.5f);
+    GameObject& pill = object("Pill", {0, 0, -5});
+    pill.addComponent<CapsuleCollider>(); // radius 0.5, height 2 along y
+    auto hit = Physics::sphereCast({3, 0.3f, 5}, 0.25f, Vector3::left, 10);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 3 - std::sqrt(0.75f * 0.75f - 0.09f), 1e-4f);
+    hit = Physics::sphereCast({3, 0.9f, -5}, 0.25f, Vector3::left, 10);
+    ASSERT_TRUE(hit) << "the capsule's cap";
+    EXPECT_NEAR(hit->distance, 3 - std::sqrt(0.75f * 0.75f - 0.4f * 0.4f), 1e-4f);
+}

@@ -12,14 +12,21 @@ using namespace platform;
 
 namespace {
 
-// A button under a canvas and a canvas group; pressing it switches "Flag" off.
+// A button and a text field side by side under a canvas and a canvas group; pressing either
+// switches "Flag" off.
 const char* const kHud = R"({ "scene": "UI", "objects": [
   { "id": "canvas", "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
     { "id": "hud", "name": "HUD", "components": [ { "type": "CanvasGroup" } ], "children": [
-      { "id": "btn", "name": "Action", "components": [ { "type": "Button", "onClick": [
-          { "target": "flag", "type": "GameObject", "method": "SetActive", "arg": false } ] } ] },
-      { "id": "field", "name": "Name", "components": [ { "type": "InputField", "onEndEdit": [
-          { "target": "flag", "type": "GameObject", "method": "SetActive", "arg": false } ] } ] }
+      { "id": "btn", "name": "Action", "components": [
+          { "type": "RectTransform", "anchorMin": [0.25, 0.5], "anchorMax": [0.25, 0.5] },
+          { "type": "Image" },
+          { "type": "Button", "onClick": [
+            { "target": "flag", "type": "GameObject", "method": "SetActive", "arg": false } ] } ] },
+      { "id": "field", "name": "Name", "components": [
+          { "type": "RectTransform", "anchorMin": [0.75, 0.5], "anchorMax": [0.75, 0.5] },
+          { "type": "Image" },
+          { "type": "InputField", "onEndEdit": [
+            { "target": "flag", "type": "GameObject", "method": "SetActive", "arg": false } ] } ] }
     ] } ] },
   { "id": "flag", "name": "Flag" } ] })";
 

@@ -134,7 +134,7 @@ TEST_F(ScreenClicks, AnUninteractableButtonOnTopTakesTheTouchAndRefusesIt) {
 TEST_F(ScreenClicks, APanelWithoutAButtonSwallowsTheTouchQuietly) {
     ASSERT_TRUE(load(R"({ "scene": "UI", "objects": [
       { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
-        { "name": "Button", "components": [ { "type": "Button", "onClick": [
+        { "name": "Button", "components": [ { "type": "Image" }, { "type": "Button", "onClick": [
             { "target": "mark", "type": "GameObject", "method": "SetActive", "arg": false } ] } ] },
         { "name": "Panel", "components": [ { "type": "Image" },
             { "type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0.5, 1], "sizeDelta": [0, 0] } ] } ] },

@@ -1,0 +1,124 @@
+#include "app/PlayCommand.h"
+
+#include "app/Registration.h"
+#include "app/ScenarioPlayer.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
+
+#if QM_HAS_DESKTOP
+#include "platform/desktop/Desktop.h"
+#endif
+
+#include <charconv>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace app {
+
+#if QM_HAS_DESKTOP
+
+namespace {
+
+std::optional<int> parseInt(std::string_view text) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+bool parseSize(const std::string& text, int& width, int& height) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    const auto w = parseInt(std::string_view(text).substr(0, x));
+    const auto h = parseInt(std::string_view(text).substr(x + 1));
+    if (!w || !h || *w < 320 || *h < 180 || *w > 7680 || *h > 4320) return false;
+    width = *w;
+    height = *h;
+    return true;
+}
+
+} // namespace
+
+int runPlay(const PlayOptions& options) {
+    registerAllTypes();
+    platform::desktop::DesktopConfig config;
+    if (!parseSize(options.size, config.width, config.height)) {
+        platform::logError("--size " + options.size +
+                           ": give the window size as WIDTHxHEIGHT, from 320x180 to 7680x4320 "
+                           "(for example 1280x720)");
+        return 1;
+    }
+    if (!(options.fixedDt >= 0) || options.fixedDt > 1) {
+        platform::logError("--fixed-dt must be a number of seconds from 0 (the wall clock) to 1");
+        return 1;
+    }
+    for (const std::string& shot : options.screenshots) {
+        const auto colon = shot.find(':');
+        const auto frame = colon == std::string::npos
+                               ? std::nullopt
+                               : parseInt(std::string_view(shot).substr(0, colon));
+        if (!frame || *frame < 0 || colon + 1 >= shot.size()) {
+            platform::logError("--screenshot " + shot +
+                               ": write FRAME:FILE, a frame number from 0 and a PNG file "
+                               "(for example 120:menu.png)");
+            return 1;
+        }
+        config.screenshots.push_back({*frame, shot.substr(colon + 1)});
+    }
+    config.fullscreen = options.fullscreen;
+    config.frames = options.frames;
+    config.fixedDt = options.fixedDt;
+    // The HUD's buttons that the keys stand for; the first one a touch would reach is pressed.
+    config.bindings.action = {"HUD/Controls/ActionButton"};
+    config.bindings.pause = {"HUD/Controls/PauseButton", "HUD/PausePanel/Resume"};
+
+    std::optional<Scenario> scenario;
+    if (!options.run.scenario.empty()) {
+        std::string error;
+        scenario = readScenario(options.run.scenario, error);
+        if (!scenario) {
+            platform::logError(error);
+            return 1;
+        }
+    }
+    platform::EngineConfig engineConfig{options.run.assetsDir, options.run.dataDir,
+                                        options.run.seed};
+    platform::Engine engine(engineConfig);
+    const std::string scene =
+        options.run.scene.empty() ? engine.scenes().sceneNameAt(0) : options.run.scene;
+    if (scene.empty()) {
+        platform::logError("The build list (assets/build.json) names no scene to start from");
+        return 1;
+    }
+    std::unique_ptr<ScenarioPlayer> player;
+    if (scenario)
+        player =
+            std::make_unique<ScenarioPlayer>(engine, std::move(*scenario), scenarioDevices(engine));
+    auto loaded = engine.scenes().loadNow(scene);
+    if (!loaded.ok()) {
+        for (const auto& e : loaded.errors)
+            platform::logError(e);
+        return 1;
+    }
+    const auto result = platform::desktop::run(engine, config);
+    if (options.frames >= 0)
+        std::printf("%s\n", platform::desktop::summaryLine(result.frames).c_str());
+    std::fflush(stdout);
+    if (result.exitCode != 0) return result.exitCode;
+    return player && player->failures() > 0 ? 1 : 0;
+}
+
+#else
+
+int runPlay(const PlayOptions&) {
+    platform::logError("This build has no desktop front end: SDL2, libepoxy or Dear ImGui was "
+                       "missing when it was configured. Run scripts/run (it installs them) or "
+                       "use `quillmoor autoplay` for the headless play-through");
+    return 1;
+}
+
+#endif
+
+} // namespace app

@@ -1,0 +1,151 @@
+#include "platform/desktop/AudioMixer.h"
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/core/AssetDatabase.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Find.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/desktop/Synth.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <chrono>
+#include <optional>
+
+namespace platform::desktop {
+namespace {
+
+constexpr float kMasterGain = 0.7f; // headroom for a few sounds at once over the music
+constexpr int kBufferFrames = 1024; // about 23 ms at 44.1 kHz: low latency, no underruns
+
+} // namespace
+
+AudioMixer::AudioMixer(Engine& engine) : engine_(engine) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    SDL_AudioSpec want{};
+    want.freq = kSampleRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = kBufferFrames;
+    want.callback = &AudioMixer::callback;
+    want.userdata = this;
+    SDL_AudioSpec got{};
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
+    if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
+}
+
+AudioMixer::~AudioMixer() {
+    if (device_ != 0) SDL_CloseAudioDevice(device_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void AudioMixer::callback(void* self, std::uint8_t* stream, int bytes) {
+    static_cast<AudioMixer*>(self)->mix(reinterpret_cast<float*>(stream),
+                                        bytes / static_cast<int>(2 * sizeof(float)));
+}
+
+void AudioMixer::mix(float* out, int frames) {
+    std::fill(out, out + 2 * frames, 0.f);
+    const std::lock_guard guard(lock_);
+    for (Voice& v : voices_) {
+        const std::vector<float>& s = *v.samples;
+        if (s.empty()) continue;
+        const float gain = v.volume * master_ * kMasterGain;
+        for (int i = 0; i < frames; ++i) {
+            if (v.position >= s.size()) {
+                if (!v.loop) break;
+                v.position = 0;
+            }
+            const float sample = s[v.position++] * gain;
+            out[2 * i] += sample;
+            out[2 * i + 1] += sample;
+        }
+    }
+    std::erase_if(voices_,
+                  [](const Voice& v) { return !v.loop && v.position >= v.samples->size(); });
+}
+
+std::shared_future<AudioMixer::Made> AudioMixer::samplesFor(const std::string& clipPath) {
+    if (auto it = clips_.find(clipPath); it != clips_.end()) return it->second;
+    std::string error;
+    std::optional<Json> description;
+    std::string file;
+    if (const auto clip = loadAudioClip(engine_.assets(), clipPath, error);
+        clip && !clip->file.empty()) {
+        file = clip->file;
+        auto doc = engine_.assets().json(engine_.assets().pathOf(clip->file));
+        if (doc.json)
+            description = std::move(*doc.json);
+        else
+            logWarning("Sound " + file + " stays silent: " + doc.error);
+    }
+    // The description is read here, on the main thread; only the arithmetic runs on the worker.
+    auto made =
+        std::async(std::launch::async, [description = std::move(description), file]() -> Made {
+            if (!description) return {std::make_shared<std::vector<float>>(), ""};
+            std::string why;
+            auto samples = synthesize(*description, why);
+            if (!samples)
+                return {std::make_shared<std::vector<float>>(),
+                        "Sound " + file + " stays silent: " + why};
+            return {std::make_shared<std::vector<float>>(std::move(*samples)), ""};
+        }).share();
+    clips_[clipPath] = made;
+    return made;
+}
+
+void AudioMixer::update() {
+    if (device_ == 0) return;
+    const auto& played = engine_.service<AudioOutput>().played();
+    if (heard_ > played.size()) heard_ = 0; // the record was cleared
+    for (; heard_ < played.size(); ++heard_) {
+        const PlayedSound& p = played[heard_];
+        GameObject* go = findGameObject(p.source);
+        Voice v;
+        v.volume = p.volume;
+        v.loop = p.loop && !p.oneShot;
+        v.oneShot = p.oneShot;
+        v.source = Ref<AudioSource>(go ? go->getComponent<AudioSource>() : nullptr);
+        waiting_.push_back({std::move(v), samplesFor(p.clipPath)});
+    }
+    std::vector<Voice> started;
+    std::erase_if(waiting_, [&](Waiting& w) {
+        if (w.samples.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+        const Made& made = w.samples.get();
+        if (!made.error.empty() && reported_.insert(made.error).second) logWarning(made.error);
+        w.voice.samples = made.samples;
+        started.push_back(std::move(w.voice));
+        return true;
+    });
+    const float master = engine_.settings().getInt("sound") == 1 ? 0.f : 1.f;
+    const std::lock_guard guard(lock_);
+    master_ = master;
+    // A source's own clip follows the source; a restart replaces the voice it had.
+    for (Voice& v : started) {
+        if (!v.oneShot && v.source)
+            std::erase_if(voices_, [&](const Voice& old) {
+                return !old.oneShot && old.source.get() == v.source.get();
+            });
+        voices_.push_back(std::move(v));
+    }
+    std::erase_if(voices_, [](const Voice& v) {
+        if (v.oneShot) return false; // plays to its end
+        const AudioSource* s = v.source.get();
+        return !s || !s->isActiveAndEnabled() || !s->isPlaying();
+    });
+    for (Voice& v : voices_)
+        if (const AudioSource* s = v.source.get(); s && !v.oneShot)
+            v.volume = s->mute ? 0.f : std::clamp(s->volume, 0.f, 1.f);
+}
+
+void AudioMixer::playEffect(const std::string& clipPath, float volume) {
+    if (device_ == 0) return;
+    Voice v;
+    v.volume = std::clamp(volume, 0.f, 1.f);
+    v.oneShot = true;
+    waiting_.push_back({std::move(v), samplesFor(clipPath)});
+}
+
+} // namespace platform::desktop

@@ -1,0 +1,76 @@
+#pragma once
+
+// Plays what the engine's audio output records, through SDL2: each sound started by an audio
+// source is synthesised from its clip's description (on a worker thread the first time, so a
+// long theme never stalls a frame; cached per clip; the sound starts when it is ready) and mixed in
+// software with the source's volume and mute, looping where the source loops, and stopped when the
+// source stops, is switched off or goes. The stored "sound" setting (1: off) silences everything.
+// Without an audio device (a build machine) the mixer stays silent and reports nothing.
+// Internal to src/platform/desktop.
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Object.h"
+
+#include <cstdint>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+class Engine;
+}
+
+namespace platform::desktop {
+
+class AudioMixer {
+public:
+    explicit AudioMixer(Engine& engine);
+    ~AudioMixer();
+    AudioMixer(const AudioMixer&) = delete;
+    AudioMixer& operator=(const AudioMixer&) = delete;
+
+    bool hasDevice() const { return device_ != 0; }
+    // After each engine step: starts the sounds recorded since the last call, updates volumes,
+    // stops the sounds whose source no longer plays.
+    void update();
+    // A sound of the front end's own (footsteps), by clip asset path.
+    void playEffect(const std::string& clipPath, float volume);
+
+private:
+    struct Voice {
+        std::shared_ptr<const std::vector<float>> samples;
+        std::size_t position = 0;
+        float volume = 1;
+        bool loop = false;
+        Ref<AudioSource> source; // empty for the front end's own sounds
+        bool oneShot = false;
+    };
+    using Samples = std::shared_ptr<const std::vector<float>>;
+    struct Made {
+        Samples samples; // empty vector when the description is broken
+        std::string error;
+    };
+    std::shared_future<Made> samplesFor(const std::string& clipPath);
+    static void callback(void* self, std::uint8_t* stream, int bytes);
+    void mix(float* out, int frames);
+
+    Engine& engine_;
+    std::uint32_t device_ = 0;
+    std::size_t heard_ = 0; // entries of the output's record already started
+    std::unordered_map<std::string, std::shared_future<Made>> clips_;
+    struct Waiting {
+        Voice voice;
+        std::shared_future<Made> samples;
+    };
+    std::vector<Waiting> waiting_; // started while their clip was still being made
+    std::set<std::string> reported_;
+    std::mutex lock_; // voices_ and master_, shared with the device's thread
+    std::vector<Voice> voices_;
+    float master_ = 1;
+};
+
+} // namespace platform::desktop

@@ -1,0 +1,158 @@
+#include "platform/desktop/Desktop.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Find.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/desktop/AudioMixer.h"
+#include "platform/desktop/Gl.h"
+#include "platform/desktop/InputMapper.h"
+#include "platform/desktop/Pipeline.h"
+#include "platform/desktop/SceneRenderer.h"
+#include "platform/desktop/Screenshot.h"
+#include "platform/desktop/UiPainter.h"
+#include "platform/desktop/Window.h"
+#include "platform/input/Input.h"
+#include "platform/ui/UiElements.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <chrono>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+
+namespace platform::desktop {
+namespace {
+
+constexpr float kLongestStep = 0.1f;     // seconds; a stall (a drag of the window) is not replayed
+constexpr float kHintFade = 0.6f;        // seconds the controls hint takes to fade out
+constexpr float kFootstepVolume = 0.35f; // under the music: heard, not noticed
+const char* const kFootstepClip = "sounds/footstep.sound.json";
+const char* const kControlsHint =
+    "WASD or arrows: move   Mouse (right button): look   Space: jump   Shift: run   "
+    "E: action   Esc: pause";
+
+using Clock = std::chrono::steady_clock;
+
+// The OpenGL side of the ImGui back ends, paired so that shutdown follows start-up.
+struct ImGuiBackends {
+    ImGuiBackends(SDL_Window* window, void* context) {
+        ImGui_ImplSDL2_InitForOpenGL(window, context);
+        ImGui_ImplOpenGL3_Init("#version 330 core");
+    }
+    ~ImGuiBackends() {
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+    }
+    ImGuiBackends(const ImGuiBackends&) = delete;
+    ImGuiBackends& operator=(const ImGuiBackends&) = delete;
+};
+
+} // namespace
+
+DesktopResult run(Engine& engine, const DesktopConfig& config) {
+    DesktopResult result;
+    std::string error;
+    auto window = Window::open(config.title, config.width, config.height, config.fullscreen, error);
+    if (!window) {
+        logError("The game window did not open: " + error);
+        result.exitCode = 1;
+        return result;
+    }
+    SceneRenderer renderer;
+    if (!renderer.init(error)) {
+        logError("The renderer did not start: " + error);
+        result.exitCode = 1;
+        return result;
+    }
+    UiPainter painter;
+    std::string warning;
+    painter.loadFonts(warning);
+    if (!warning.empty()) logWarning(warning);
+    const ImGuiBackends backends(window->sdl(), window->glContext());
+    InputMapper input(engine, config.bindings);
+    AudioMixer audio(engine);
+
+    bool running = true;
+    bool paused = false; // minimised or in the background: the game's time stands still
+    float hint = 1;      // opacity of the controls hint
+    auto last = Clock::now();
+    for (int frame = 0; running && (config.frames < 0 || frame < config.frames); ++frame) {
+        const auto frameStart = Clock::now();
+        int width = 0, height = 0;
+        window->drawableSize(width, height);
+        ScreenMap map = ScreenMap::forWindow(std::max(width, 1), std::max(height, 1));
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT) running = false;
+            if (e.type == SDL_WINDOWEVENT) {
+                const auto w = e.window.event;
+                const bool away = w == SDL_WINDOWEVENT_MINIMIZED || w == SDL_WINDOWEVENT_FOCUS_LOST;
+                const bool back =
+                    w == SDL_WINDOWEVENT_RESTORED || w == SDL_WINDOWEVENT_FOCUS_GAINED;
+                if ((away && !paused) || (back && paused)) {
+                    paused = away;
+                    engine.broadcastApplicationFocus(!paused);
+                    engine.broadcastApplicationPause(paused);
+                }
+            }
+            if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat)
+                window->toggleFullscreen();
+            input.handle(e, map);
+        }
+        if (!running) break;
+        if (paused && config.fixedDt <= 0) {
+            // Nothing advances in the background; wake for the event that brings the window back.
+            SDL_WaitEventTimeout(nullptr, 100);
+            last = Clock::now();
+            --frame;
+            continue;
+        }
+
+        input.apply();
+        const auto now = Clock::now();
+        const float wall = std::chrono::duration<float>(now - last).count();
+        last = now;
+        const float dt =
+            config.fixedDt > 0 ? config.fixedDt : std::clamp(wall, 1e-4f, kLongestStep);
+        engine.step(dt);
+        audio.update();
+
+        window->drawableSize(width, height);
+        if (!renderer.render(width, height, Time::deltaTime())) {
+            glViewport(0, 0, width, height);
+            applyPipeline(Pipeline::Opaque);
+            glClearColor(0.08f, 0.1f, 0.16f, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        if (renderer.takeFootfalls() > 0) audio.playEffect(kFootstepClip, kFootstepVolume);
+        if (Input::getAxisRaw("Horizontal") != 0 || Input::getAxisRaw("Vertical") != 0 ||
+            input.hasMoved())
+            hint = std::max(0.f, hint - dt / kHintFade);
+        const bool inLevel = findGameObjectWithTag("Player") != nullptr;
+
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        painter.begin(width, height, dt);
+        painter.paintElements(ui::elements(), input.pointerLook());
+        painter.paintGuiButtons(input.pointerPosition(), input.pointerDown());
+        if (inLevel) painter.paintHint(kControlsHint, hint);
+        painter.end();
+        applyPipeline(Pipeline::Overlay);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+
+        for (const ScreenshotRequest& shot : config.screenshots)
+            if (shot.frame == frame && !writeScreenshot(shot.file, width, height, error)) {
+                logError(error);
+                result.exitCode = 1;
+            }
+        window->swap();
+        result.frames.milliseconds.push_back(
+            std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
+        if (engine.quitRequested()) running = false;
+    }
+    return result;
+}
+
+} // namespace platform::desktop

@@ -1,0 +1,83 @@
+#include "platform/desktop/GpuMesh.h"
+
+#include <utility>
+
+namespace platform::desktop {
+namespace {
+
+struct Vertex {
+    float position[3];
+    float normal[3];
+    float color[4];
+};
+
+} // namespace
+
+GpuMesh::GpuMesh(const MeshData& data) {
+    std::vector<Vertex> vertices(data.positions.size());
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        const Vector3 p = data.positions[i];
+        const Vector3 n = i < data.normals.size() ? data.normals[i] : Vector3::up;
+        const Color c = i < data.colors.size() ? data.colors[i] : Color::white;
+        vertices[i] = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {c.r, c.g, c.b, c.a}};
+    }
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(2, buffers_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
+                 vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers_[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(unsigned)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    glEnableVertexAttribArray(kPositionAttribute);
+    glVertexAttribPointer(kPositionAttribute, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(kNormalAttribute);
+    glVertexAttribPointer(kNormalAttribute, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(kColorAttribute);
+    glVertexAttribPointer(kColorAttribute, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    glBindVertexArray(0);
+    indexCount_ = static_cast<GLsizei>(data.indices.size());
+}
+
+GpuMesh::~GpuMesh() {
+    release();
+}
+
+GpuMesh::GpuMesh(GpuMesh&& other) noexcept
+    : vao_(std::exchange(other.vao_, 0)), indexCount_(std::exchange(other.indexCount_, 0)) {
+    buffers_[0] = std::exchange(other.buffers_[0], 0);
+    buffers_[1] = std::exchange(other.buffers_[1], 0);
+}
+
+GpuMesh& GpuMesh::operator=(GpuMesh&& other) noexcept {
+    if (this != &other) {
+        release();
+        vao_ = std::exchange(other.vao_, 0);
+        buffers_[0] = std::exchange(other.buffers_[0], 0);
+        buffers_[1] = std::exchange(other.buffers_[1], 0);
+        indexCount_ = std::exchange(other.indexCount_, 0);
+    }
+    return *this;
+}
+
+void GpuMesh::release() {
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+    if (buffers_[0]) glDeleteBuffers(2, buffers_);
+    vao_ = 0;
+    buffers_[0] = buffers_[1] = 0;
+    indexCount_ = 0;
+}
+
+void GpuMesh::draw() const {
+    if (indexCount_ == 0) return;
+    glBindVertexArray(vao_);
+    glDrawElements(GL_TRIANGLES, indexCount_, GL_UNSIGNED_INT, nullptr);
+}
+
+} // namespace platform::desktop

@@ -1,0 +1,46 @@
+#pragma once
+
+// Geometry on the GPU: one vertex array with positions, normals and (optionally) colours, and
+// 32-bit triangle indices. Internal to src/platform/desktop; needs a current OpenGL context.
+
+#include "platform/desktop/Gl.h"
+#include "platform/math/Color.h"
+#include "platform/math/Vector3.h"
+
+#include <vector>
+
+namespace platform::desktop {
+
+// Attribute locations, as the shaders name them.
+inline constexpr GLuint kPositionAttribute = 0; // aPosition
+inline constexpr GLuint kNormalAttribute = 1;   // aNormal
+inline constexpr GLuint kColorAttribute = 2;    // aColor: white where a mesh has no colours
+
+struct MeshData {
+    std::vector<Vector3> positions;
+    std::vector<Vector3> normals; // one per position, or empty for flat normals of (0, 1, 0)
+    std::vector<Color> colors;    // one per position, or empty
+    std::vector<unsigned> indices;
+};
+
+class GpuMesh {
+public:
+    GpuMesh() = default;
+    explicit GpuMesh(const MeshData& data);
+    ~GpuMesh();
+    GpuMesh(GpuMesh&& other) noexcept;
+    GpuMesh& operator=(GpuMesh&& other) noexcept;
+    GpuMesh(const GpuMesh&) = delete;
+    GpuMesh& operator=(const GpuMesh&) = delete;
+
+    void draw() const; // binds and draws its triangles
+    bool empty() const { return indexCount_ == 0; }
+
+private:
+    void release();
+    GLuint vao_ = 0;
+    GLuint buffers_[2] = {0, 0}; // vertices, indices
+    GLsizei indexCount_ = 0;
+};
+
+} // namespace platform::desktop

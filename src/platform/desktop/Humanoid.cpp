@@ -1,0 +1,202 @@
+#include "platform/desktop/Humanoid.h"
+
+#include "platform/animation/Animator.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::desktop {
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr float kRunSpeed = 4.f;      // m/s at which the stride is a full run
+constexpr float kStrideLength = 1.3f; // metres per stride cycle at walking pace
+constexpr float kLandingTime = 0.25f; // seconds of crouch after touching down
+
+// A friendly palette: warm skin, a teal top, navy trousers.
+enum PaletteIndex { Skin, Shirt, Trousers, Shoes, Hair, Eyes };
+const Color kPalette[] = {{0.96f, 0.78f, 0.64f}, {0.16f, 0.62f, 0.66f}, {0.2f, 0.26f, 0.46f},
+                          {0.22f, 0.2f, 0.2f},   {0.38f, 0.23f, 0.13f}, {0.1f, 0.1f, 0.12f}};
+
+float param(const Animator& a, const char* name, float fallback) {
+    const auto& c = a.runtimeAnimatorController;
+    return c && c->findParameter(name) >= 0 ? a.GetFloat(name) : fallback;
+}
+bool flag(const Animator& a, const char* name, bool fallback) {
+    const auto& c = a.runtimeAnimatorController;
+    return c && c->findParameter(name) >= 0 ? a.GetBool(name) : fallback;
+}
+
+// Direction of a limb hanging down, swung forward by `pitch` and out sideways by `roll` radians.
+Vector3 limbDirection(float pitch, float roll) {
+    return Vector3{std::sin(roll), -std::cos(roll) * std::cos(pitch),
+                   std::cos(roll) * std::sin(pitch)}
+        .normalized();
+}
+
+class Builder {
+public:
+    Builder(const Matrix4x4& root, std::vector<BodyPart>& out) : root_(root), out_(out) {}
+
+    void part(Primitive shape, Vector3 centre, Quaternion rotation, Vector3 size, PaletteIndex c) {
+        out_.push_back({shape, root_ * Matrix4x4::trs(centre, rotation, size), kPalette[c], c});
+    }
+    // A rounded limb from `from` along `dir` for `length`, `thickness` across.
+    Vector3 limb(Vector3 from, Vector3 dir, float length, float thickness, PaletteIndex c) {
+        const Vector3 to = from + dir * length;
+        part(Primitive::Capsule, (from + to) * 0.5f, Quaternion::fromToRotation(Vector3::up, dir),
+             {thickness, (length + thickness) * 0.5f, thickness}, c);
+        return to;
+    }
+
+private:
+    Matrix4x4 root_;
+    std::vector<BodyPart>& out_;
+};
+
+// Two-bone reach: the elbow direction for a hand at `target` from `shoulder`, bending outwards
+// and down.
+void reach(Builder& b, Vector3 shoulder, Vector3 target, float upper, float lower, float side) {
+    Vector3 toTarget = target - shoulder;
+    const float d = std::clamp(toTarget.magnitude(), 0.05f, upper + lower - 0.001f);
+    const Vector3 axis = toTarget.normalized();
+    // Law of cosines for the angle at the shoulder.
+    const float cosA =
+        std::clamp((upper * upper + d * d - lower * lower) / (2 * upper * d), -1.f, 1.f);
+    Vector3 bendHint = Vector3{side, -1, -0.3f}.normalized();
+    Vector3 perp = (bendHint - axis * Vector3::dot(bendHint, axis)).normalized();
+    const Vector3 elbowDir = (axis * cosA + perp * std::sqrt(1 - cosA * cosA)).normalized();
+    const Vector3 elbow = b.limb(shoulder, elbowDir, upper, 0.1f, Shirt);
+    const Vector3 hand = shoulder + axis * d;
+    b.limb(elbow, (hand - elbow).normalized(), lower, 0.085f, Skin);
+    b.part(Primitive::Sphere, hand, Quaternion::identity, {0.1f, 0.1f, 0.1f}, Skin);
+}
+
+} // namespace
+
+HumanoidPoser::Gait& HumanoidPoser::gaitOf(Animator& animator) {
+    for (Gait& g : gaits_)
+        if (g.animator.get() == &animator) return g;
+    gaits_.push_back({});
+    gaits_.back().animator = Ref<Animator>(&animator);
+    return gaits_.back();
+}
+
+void HumanoidPoser::endFrame() {
+    std::erase_if(gaits_, [](const Gait& g) { return !g.seen || !g.animator; });
+    for (Gait& g : gaits_)
+        g.seen = false;
+}
+
+void HumanoidPoser::pose(Animator& animator, float dt, std::vector<BodyPart>& out) {
+    Gait& g = gaitOf(animator);
+    g.seen = true;
+    Transform& t = animator.gameObject().transform();
+    const Vector3 position = t.position();
+    if (!g.primed) {
+        g.lastPosition = position;
+        g.primed = true;
+    }
+    if (dt > 0) {
+        Vector3 moved = position - g.lastPosition;
+        moved.y = 0;
+        const float measured = std::min(moved.magnitude() / dt, 10.f);
+        g.speed += (measured - g.speed) * std::min(1.f, dt * 10);
+        const float before = g.phase;
+        g.phase = std::fmod(g.phase + dt * 2 * kPi * g.speed / kStrideLength, 2 * kPi);
+        // A foot lands twice a stride, where the legs pass the widest point of their swing.
+        const bool landed =
+            std::floor(before / kPi) != std::floor(g.phase / kPi) || g.phase < before;
+        if (landed && g.speed > 0.4f && g.airTime == 0 &&
+            animator.gameObject().compareTag("Player"))
+            ++footfalls_;
+        g.clock += dt;
+    }
+    g.lastPosition = position;
+
+    const bool grounded = flag(animator, "OnGround", true);
+    if (!grounded) {
+        g.airTime += dt;
+    } else {
+        if (g.airTime > 0.15f) g.landTimer = kLandingTime;
+        g.airTime = 0;
+        g.landTimer = std::max(0.f, g.landTimer - dt);
+    }
+    const float turn = param(animator, "Turn", 0);
+
+    const float moving = std::clamp(g.speed / 1.2f, 0.f, 1.f);
+    const float running = std::clamp((g.speed - 1.5f) / (kRunSpeed - 1.5f), 0.f, 1.f);
+    const float airborne = std::clamp(g.airTime / 0.15f, 0.f, 1.f);
+    const float landing = g.landTimer / kLandingTime;
+    const float s = std::sin(g.phase);
+    const float c = std::cos(g.phase);
+    const float swing = moving * (0.45f + 0.35f * running) * (1 - airborne);
+
+    const float crouch = 0.12f * landing + 0.05f * airborne;
+    const float bob = std::abs(c) * 0.04f * moving + std::sin(g.clock * 2.2f) * 0.006f;
+    const float lean = 0.08f * moving + 0.14f * running;
+
+    Builder b(t.localToWorldMatrix(), out);
+    const float hipY = 0.9f - crouch + bob;
+    const Quaternion torsoTilt = Quaternion::euler(lean * 57.3f, 0, -turn * 4);
+
+    // Legs: thighs swing in opposite phase; a knee bends while its foot travels forward.
+    for (int side = -1; side <= 1; side += 2) {
+        const float phaseSign = side < 0 ? 1.f : -1.f;
+        float thigh = swing * s * phaseSign;
+        float knee = swing * 1.3f * std::max(0.f, phaseSign * c) + 0.1f * moving;
+        thigh += 0.55f * airborne + 0.5f * landing;
+        knee += 0.9f * airborne + 1.0f * landing;
+        const Vector3 hip{0.1f * static_cast<float>(side), hipY, 0};
+        const Vector3 kneePos = b.limb(hip, limbDirection(thigh, 0), 0.43f, 0.13f, Trousers);
+        const Vector3 ankle =
+            b.limb(kneePos, limbDirection(thigh - knee, 0), 0.42f, 0.11f, Trousers);
+        const float footPitch = (thigh - knee) * 0.5f;
+        b.part(Primitive::Cube, ankle + Vector3{0, -0.03f, 0.06f},
+               Quaternion::euler(-footPitch * 57.3f, 0, 0), {0.12f, 0.08f, 0.25f}, Shoes);
+    }
+
+    // Pelvis, torso and head, tilted with the lean.
+    const Vector3 pelvis{0, hipY + 0.05f, 0};
+    b.part(Primitive::Cube, pelvis, Quaternion::identity, {0.32f, 0.16f, 0.2f}, Trousers);
+    const Vector3 chest = pelvis + torsoTilt * Vector3{0, 0.3f, 0};
+    b.part(Primitive::Capsule, chest, torsoTilt, {0.4f, 0.3f, 0.25f}, Shirt);
+    const Vector3 neck = pelvis + torsoTilt * Vector3{0, 0.56f, 0};
+    b.part(Primitive::Cylinder, neck, torsoTilt, {0.09f, 0.05f, 0.09f}, Skin);
+    const Vector3 head = pelvis + torsoTilt * Vector3{0, 0.72f, 0.01f};
+    b.part(Primitive::Sphere, head, torsoTilt, {0.27f, 0.29f, 0.27f}, Skin);
+    b.part(Primitive::Sphere, head + torsoTilt * Vector3{0, 0.04f, -0.025f}, torsoTilt,
+           {0.29f, 0.27f, 0.28f}, Hair);
+    for (int side = -1; side <= 1; side += 2)
+        b.part(Primitive::Sphere,
+               head + torsoTilt * Vector3{0.055f * static_cast<float>(side), 0.01f, 0.125f},
+               torsoTilt, {0.04f, 0.05f, 0.03f}, Eyes);
+
+    // Arms swing against the legs, bend more when running, go up in the air; a hand with an IK
+    // goal reaches for it instead.
+    for (int side = -1; side <= 1; side += 2) {
+        const auto fs = static_cast<float>(side);
+        const Vector3 shoulder = pelvis + torsoTilt * Vector3{0.25f * fs, 0.47f, 0};
+        const AvatarIKGoal goal = side < 0 ? AvatarIKGoal::LeftHand : AvatarIKGoal::RightHand;
+        const float weight = animator.GetIKPositionWeight(goal);
+        if (weight > 0.01f) {
+            const Vector3 target = t.inverseTransformPoint(animator.GetIKPosition(goal));
+            const Vector3 rest = shoulder + Vector3{0.05f * fs, -0.5f, 0.1f};
+            reach(b, shoulder, Vector3::lerp(rest, target, weight), 0.28f, 0.27f, fs);
+            continue;
+        }
+        const float phaseSign = side < 0 ? -1.f : 1.f;
+        const float armSwing = swing * 0.9f * s * phaseSign - 0.2f * airborne;
+        const float spread = 0.12f + 1.3f * airborne + 0.1f * landing;
+        const Vector3 elbow =
+            b.limb(shoulder, limbDirection(armSwing, spread * fs), 0.28f, 0.1f, Shirt);
+        const float elbowBend = 0.25f + 0.9f * running + 0.3f * airborne;
+        const Vector3 wrist = b.limb(elbow, limbDirection(armSwing + elbowBend, spread * fs * 0.8f),
+                                     0.26f, 0.085f, Skin);
+        b.part(Primitive::Sphere, wrist, Quaternion::identity, {0.1f, 0.1f, 0.1f}, Skin);
+    }
+}
+
+} // namespace platform::desktop

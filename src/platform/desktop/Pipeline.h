@@ -1,0 +1,18 @@
+#pragma once
+
+// Every fixed-function state a pass needs, set in one place, so no pass inherits what the one
+// before it left switched on. Internal to src/platform/desktop.
+
+namespace platform::desktop {
+
+enum class Pipeline {
+    Shadow,      // depth only, into the shadow map
+    Sky,         // no depth writes, drawn behind everything
+    Opaque,      // depth test and writes, no blending
+    Transparent, // depth test without writes, alpha blending
+    Overlay,     // 2D on top: no depth, alpha blending, scissor allowed
+};
+
+void applyPipeline(Pipeline pipeline);
+
+} // namespace platform::desktop

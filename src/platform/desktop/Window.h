@@ -1,0 +1,33 @@
+#pragma once
+
+// The SDL2 window with its OpenGL 3.3 core context. Internal to src/platform/desktop.
+
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace platform::desktop {
+
+class Window {
+public:
+    // Null (error says why and what to do) without a display or without OpenGL 3.3.
+    static std::unique_ptr<Window> open(const std::string& title, int width, int height,
+                                        bool fullscreen, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    SDL_Window* sdl() const { return window_; }
+    void* glContext() const { return context_; }
+    void toggleFullscreen();
+    void drawableSize(int& width, int& height) const;
+    void swap();
+
+private:
+    Window() = default;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+};
+
+} // namespace platform::desktop

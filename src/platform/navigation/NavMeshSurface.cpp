@@ -1,0 +1,66 @@
+#include "platform/navigation/NavMeshSurface.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
+#include "platform/math/Format.h"
+#include "platform/navigation/NavMesh.h"
+#include "platform/navigation/NavMeshCache.h"
+#include "platform/navigation/NavMeshSource.h"
+#include "platform/navigation/NavigationWorld.h"
+
+namespace platform {
+namespace {
+
+std::string pathOf(const GameObject& go) {
+    std::string path = go.name();
+    for (const Transform* t = go.transform().parent(); t; t = t->parent())
+        path = t->gameObject().name() + "/" + path;
+    return path;
+}
+
+} // namespace
+
+void NavMeshSurface::Awake() {
+    Build();
+}
+
+void NavMeshSurface::OnDestroy() {
+    if (NavigationWorld* world = engine().findService<NavigationWorld>()) world->clear(this);
+}
+
+void NavMeshSurface::Build() {
+    const Scene* scene = gameObject().scene();
+    if (!scene) return;
+    const std::string where = (scene->path().empty() ? scene->name() : scene->path()) + ": " +
+                              pathOf(gameObject()) + ": navigation mesh";
+    NavMeshSourceGeometry sources = collectNavMeshGeometry(*scene);
+    for (const std::string& e : sources.errors)
+        logWarning(where + ": " + e);
+
+    const NavMeshObtained got = obtainNavMesh(
+        sources.geometry, settings, useCache ? engine().dataDir() : std::filesystem::path());
+    if (!got.cacheDamage.empty())
+        logWarning(where + ": the cache file " + got.cacheFile.string() + " is damaged (" +
+                   got.cacheDamage + "); it was built again and replaced");
+    if (!got.cacheError.empty()) logWarning(where + ": not cached: " + got.cacheError);
+    fromCache_ = got.fromCache;
+    milliseconds_ = got.milliseconds;
+    NavigationWorld& world = engine().service<NavigationWorld>();
+    if (!got.mesh) {
+        polygonCount_ = 0;
+        world.clear(this);
+        logError(where + " cannot be built from " + std::to_string(sources.colliderCount) +
+                 " marked colliders: " + got.error + "; agents stay off the mesh");
+        return;
+    }
+    polygonCount_ = got.mesh->polygonCount();
+    // No timing in the log: runs with one seed print the same lines.
+    logInfo(where + ": " + std::to_string(polygonCount_) + " polygons" +
+            (got.fromCache ? " (from the cache)" : ""));
+    world.install(got.mesh, settings, this);
+}
+
+} // namespace platform

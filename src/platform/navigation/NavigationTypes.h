@@ -1,0 +1,8 @@
+#pragma once
+
+namespace platform {
+
+// Registers NavMeshSurface, NavMeshSource and NavMeshAgent.
+void registerNavigationTypes();
+
+} // namespace platform

@@ -1,0 +1,201 @@
+// The game in a real window: Xvfb with Mesa's software renderer, driven by a scenario from the
+// splash screen to the first level and its mission-complete panel, with the screenshots checked
+// by pixel statistics per region (drivers differ in the last bit, so no stored images).
+// QM_UPDATE_SCREENSHOTS=1 copies the screenshots to docs/screenshots/.
+
+#include "support/RunExe.h"
+#include "support/TempDir.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <gmock/gmock.h>
+#include <poll.h>
+#include <stb_image.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// An Xvfb server on a free display number, stopped when the object goes.
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, STDERR_FILENO);
+            dup2(null, STDOUT_FILENO);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24",
+                   "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        // Xvfb writes its display number once it accepts clients.
+        pollfd p{fds[0], POLLIN, 0};
+        std::string number;
+        while (pid_ > 0 && poll(&p, 1, 15000) > 0) {
+            char c = 0;
+            if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+            number += c;
+        }
+        close(fds[0]);
+        if (!number.empty()) name_ = ":" + number;
+    }
+    ~VirtualDisplay() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+    const std::string& name() const { return name_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string name_;
+};
+
+struct Pixel {
+    int r, g, b;
+};
+
+class Screenshot {
+public:
+    explicit Screenshot(const std::filesystem::path& file) {
+        unsigned char* data = stbi_load(file.c_str(), &width_, &height_, nullptr, 3);
+        if (data) pixels_.assign(data, data + static_cast<std::size_t>(width_) * height_ * 3);
+        stbi_image_free(data);
+    }
+    bool loaded() const { return !pixels_.empty(); }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // The share of pixels in [x0, x1) x [y0, y1) for which the test holds.
+    double share(int x0, int y0, int x1, int y1, const std::function<bool(Pixel)>& test) const {
+        int hits = 0, all = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x, ++all) {
+                const unsigned char* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 3];
+                hits += test({p[0], p[1], p[2]}) ? 1 : 0;
+            }
+        return all ? static_cast<double>(hits) / all : 0;
+    }
+    // How many distinct colours (quantised to 32 levels a channel) the region holds.
+    int colourCount(int x0, int y0, int x1, int y1) const {
+        std::vector<bool> seen(32 * 32 * 32);
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const unsigned char* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 3];
+                const int key = (p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3);
+                if (!seen[key]) ++count;
+                seen[key] = true;
+            }
+        return count;
+    }
+
+private:
+    int width_ = 0, height_ = 0;
+    std::vector<unsigned char> pixels_;
+};
+
+bool buttonBlue(Pixel p) {
+    return p.b > p.r + 60 && p.b > 140;
+}
+bool bright(Pixel p) {
+    return p.r > 200 && p.g > 200 && p.b > 200;
+}
+bool dark(Pixel p) {
+    return p.r < 45 && p.g < 50 && p.b < 60;
+}
+bool shirtTeal(Pixel p) {
+    return p.r < 90 && p.g > 90 && p.b > 90 && std::abs(p.g - p.b) < 40;
+}
+
+struct RegionCheck {
+    const char* shot;
+    const char* what;
+    int x0, y0, x1, y1;
+    std::function<bool(Pixel)> test;
+    double atLeast; // share of the region's pixels
+};
+
+} // namespace
+
+TEST(PlayWindow, SplashToFirstLevelAndMissionComplete) {
+    const VirtualDisplay display;
+    if (display.name().empty())
+        GTEST_SKIP() << "No X server could be started (is Xvfb installed? scripts/deps.sh installs "
+                        "xvfb and the Mesa drivers); the window test needs one";
+    setenv("DISPLAY", display.name().c_str(), 1);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // Mesa and X keep some allocations until exit; they are not the game's to free.
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+
+    qmtest::TempDir dir;
+    const auto shot = [&](const char* name) { return dir.path() / (std::string(name) + ".png"); };
+    const char* names[] = {"splash", "main-menu", "level-selection", "first-level",
+                           "mission-complete"};
+    const int frames[] = {60, 170, 220, 425, 475};
+    std::string args = "play --data-dir '" + (dir.path() / "data").string() +
+                       "' --size 1280x720 --fixed-dt 0.05 --frames 600"
+                       " --scenario tests/desktop/scenarios/first_level.jsonl";
+    for (int i = 0; i < 5; ++i)
+        args += " --screenshot " + std::to_string(frames[i]) + ":'" + shot(names[i]).string() + "'";
+    const auto r = qmtest::runQuillmoor(args);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_THAT(r.output, ::testing::HasSubstr("Laundry Activity Start"));
+    EXPECT_THAT(r.output,
+                ::testing::ContainsRegex(
+                    "\\[frames\\] 481 frames, mean [0-9.]+ ms, p95 [0-9.]+ ms, max [0-9.]+ ms"));
+    EXPECT_THAT(r.output, ::testing::Not(::testing::HasSubstr("[error]")));
+
+    const RegionCheck checks[] = {
+        {"splash", "dark background in the corners", 0, 0, 200, 120, dark, 0.99},
+        {"splash", "the title in white", 470, 290, 810, 350, bright, 0.15},
+        {"main-menu", "the Play button", 470, 240, 810, 260, buttonBlue, 0.95},
+        {"main-menu", "the Play label", 600, 265, 680, 295, bright, 0.1},
+        {"main-menu", "the Exit button", 530, 595, 750, 605, buttonBlue, 0.95},
+        {"level-selection", "Level 1, unlocked", 170, 290, 230, 320, buttonBlue, 0.95},
+        {"level-selection", "Level 2, locked", 390, 290, 450, 320, buttonBlue, 0},
+        {"level-selection", "the heading", 390, 80, 890, 140, bright, 0.15},
+        {"first-level", "the Skip button", 1025, 25, 1155, 45, buttonBlue, 0.95},
+        {"first-level", "the pause button", 1195, 50, 1205, 70, buttonBlue, 0.9},
+        {"first-level", "the character's shirt", 500, 0, 780, 420, shirtTeal, 0.01},
+        {"mission-complete", "the title", 400, 150, 880, 210, bright, 0.1},
+        {"mission-complete", "the Home button", 270, 450, 490, 465, buttonBlue, 0.9},
+        {"mission-complete", "the Next button", 790, 450, 1010, 465, buttonBlue, 0.9},
+    };
+    for (const RegionCheck& c : checks) {
+        const Screenshot image(shot(c.shot));
+        ASSERT_TRUE(image.loaded()) << c.shot << ".png was not written\n" << r.output;
+        ASSERT_EQ(image.width(), 1280);
+        ASSERT_EQ(image.height(), 720);
+        const double share = image.share(c.x0, c.y0, c.x1, c.y1, c.test);
+        if (c.atLeast > 0)
+            EXPECT_GE(share, c.atLeast) << c.shot << ": " << c.what;
+        else
+            EXPECT_LT(share, 0.05)
+                << c.shot << ": " << c.what << " must not look like an unlocked one";
+    }
+    // The level is a lit 3D view, not a flat fill: the middle of the screen holds many colours.
+    const Screenshot level(shot("first-level"));
+    EXPECT_GT(level.colourCount(200, 120, 1080, 480), 40) << "first-level: the 3D view";
+    EXPECT_LT(level.share(200, 120, 1080, 480, dark), 0.5) << "first-level: the view is lit";
+
+    if (const char* update = std::getenv("QM_UPDATE_SCREENSHOTS"); update && *update == '1') {
+        const auto docs = std::filesystem::path(QM_SOURCE_DIR) / "docs" / "screenshots";
+        std::filesystem::create_directories(docs);
+        for (const char* name : names)
+            std::filesystem::copy_file(shot(name), docs / (std::string(name) + ".png"),
+                                       std::filesystem::copy_options::overwrite_existing);
+    }
+}

@@ -1,0 +1,76 @@
+#include "platform/desktop/Synth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <gmock/gmock.h>
+
+using platform::Json;
+using platform::desktop::kSampleRate;
+using platform::desktop::synthesize;
+
+TEST(Synth, NotesSoundForTheirBeatsAndTheRestIsSilent) {
+    // 120 beats a minute: one beat is half a second; the note holds a beat and releases in 0.1 s.
+    const Json d = Json::parse(R"({ "tempo": 120, "length": 4, "gain": 1,
+        "voices": [ { "wave": "sine", "attack": 0, "release": 0.1, "notes": [[1, 1, 69]] } ] })");
+    std::string error;
+    const auto s = synthesize(d, error);
+    ASSERT_TRUE(s) << error;
+    ASSERT_EQ(s->size(), static_cast<std::size_t>(2 * kSampleRate));
+    const auto peak = [&](double from, double to) {
+        float m = 0;
+        for (auto i = static_cast<std::size_t>(from * kSampleRate);
+             i < static_cast<std::size_t>(to * kSampleRate); ++i)
+            m = std::max(m, std::abs((*s)[i]));
+        return m;
+    };
+    EXPECT_EQ(peak(0, 0.5), 0) << "before the note";
+    EXPECT_GT(peak(0.5, 1.0), 0.5) << "the note";
+    EXPECT_EQ(peak(1.11, 2), 0) << "after the release";
+    std::string again;
+    EXPECT_EQ(*synthesize(d, again), *s) << "the same description makes the same sound";
+}
+
+TEST(Synth, MalformedDescriptionsNameTheKey) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"([])", "an object"},
+        {R"({ "voices": 3 })", "\"voices\" must be a list"},
+        {R"({ "tempo": 0, "voices": [] })", "\"tempo\" must be a number"},
+        {R"({ "voices": [ { "wave": "saw", "notes": [] } ] })", "voices/0: \"wave\" must be"},
+        {R"({ "voices": [ { "wave": "sine" } ] })", "voices/0: \"notes\" must be"},
+        {R"({ "voices": [ { "wave": "sine", "notes": [[0, 0, 60]] } ] })",
+         "voices/0: notes/0: a note is"},
+        {R"({ "voices": [ { "wave": "sine", "notes": [[0, 1]] } ] })",
+         "voices/0: notes/0: a note is"},
+        {R"({ "voices": [ { "wave": "sine", "gain": 2, "notes": [] } ] })",
+         "voices/0: \"gain\" must be"},
+    };
+    for (const auto& [text, message] : cases) {
+        std::string error;
+        EXPECT_FALSE(synthesize(Json::parse(text), error)) << text;
+        EXPECT_THAT(error, ::testing::HasSubstr(message)) << text;
+    }
+}
+
+TEST(Synth, ShippedSoundsAreAsLongAsTheirClips) {
+    const std::filesystem::path sounds = std::filesystem::path(QM_SOURCE_DIR) / "assets" / "sounds";
+    int checked = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(sounds)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.ends_with(".sound.json")) continue;
+        const Json clip = Json::parse(std::ifstream(entry.path()));
+        ASSERT_TRUE(clip.contains("file")) << name << " has no sound to play";
+        const Json description =
+            Json::parse(std::ifstream(sounds.parent_path() / clip["file"].get<std::string>()));
+        std::string error;
+        const auto s = synthesize(description, error);
+        ASSERT_TRUE(s) << name << ": " << error;
+        EXPECT_NEAR(static_cast<double>(s->size()) / kSampleRate, clip["length"].get<double>(),
+                    0.01)
+            << name;
+        EXPECT_GT(*std::max_element(s->begin(), s->end()), 0.05f) << name << " is silent";
+        ++checked;
+    }
+    EXPECT_GE(checked, 6);
+}
