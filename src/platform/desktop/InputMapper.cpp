@@ -19,6 +19,7 @@ enum Key { Left, Right, Up, Down, LeftAlt, RightAlt, UpAlt, DownAlt };
 constexpr float kMouseLookPerPixel = 0.12f; // look-axis units per pixel of mouse motion
 constexpr float kStickLookScale = 6.f;      // look-axis units per frame at full right stick
 constexpr float kStickDeadZone = 0.18f;     // of full deflection; worn sticks rest off centre
+constexpr int kMousePointer = 0;         // the mouse is one pointer among the fingers
 
 float stickValue(Sint16 raw) {
     const float v = std::clamp(static_cast<float>(raw) / 32767.f, -1.f, 1.f);
@@ -57,11 +58,6 @@ void InputMapper::pressFirstReachable(const std::vector<std::string>& paths) {
     }
 }
 
-Vector2 InputMapper::touchPoint(const ScreenMap& map) const {
-    const Vector2 r = map.toReference(pointer_);
-    return {r.x, ui::referenceHeight - r.y};
-}
-
 void InputMapper::pointerPressed(const ScreenMap& map) {
     const Vector2 at = map.toReference(pointer_);
     GameObject* hit = ui::raycast(at);
@@ -69,11 +65,11 @@ void InputMapper::pointerPressed(const ScreenMap& map) {
     capture_ = Capture::Look;
     if (!hit) return;
     if (auto* stick = hit->getComponent<OnScreenStick>()) {
-        if (stick->touchDown(touchPoint(map))) capture_ = Capture::Stick;
+        if (stick->touchDown(kMousePointer, pointer_)) capture_ = Capture::Stick;
     } else if (auto* pad = hit->getComponent<OnScreenTouchPad>()) {
-        if (pad->touchDown(touchPoint(map))) capture_ = Capture::Pad;
+        if (pad->touchDown(kMousePointer, pointer_)) capture_ = Capture::Pad;
     } else if (auto* held = hit->getComponent<OnScreenButton>()) {
-        if (held->touchDown()) capture_ = Capture::HeldButton;
+        if (held->touchDown(kMousePointer)) capture_ = Capture::HeldButton;
     } else if (Selectable* s = hit->getComponentInParent<Selectable>()) {
         captured_ = Ref<GameObject>(&s->gameObject());
         capture_ = Capture::Button;
@@ -89,15 +85,15 @@ void InputMapper::pointerReleased(const ScreenMap& map) {
     switch (capture_) {
     case Capture::Stick:
         if (go)
-            if (auto* s = go->getComponent<OnScreenStick>()) s->touchUp();
+            if (auto* s = go->getComponent<OnScreenStick>()) s->touchUp(kMousePointer);
         break;
     case Capture::Pad:
         if (go)
-            if (auto* p = go->getComponent<OnScreenTouchPad>()) p->touchUp();
+            if (auto* p = go->getComponent<OnScreenTouchPad>()) p->touchUp(kMousePointer);
         break;
     case Capture::HeldButton:
         if (go)
-            if (auto* b = go->getComponent<OnScreenButton>()) b->touchUp();
+            if (auto* b = go->getComponent<OnScreenButton>()) b->touchUp(kMousePointer);
         break;
     case Capture::Button: {
         // A press counts when it is let go over the control it started on.
@@ -130,11 +126,11 @@ void InputMapper::pointerMoved(const ScreenMap& map, Vector2 delta) {
     if (!leftDown_ || !go) return;
     if (capture_ == Capture::Stick) {
         if (auto* s = go->getComponent<OnScreenStick>()) {
-            s->touchMove(touchPoint(map));
+            s->touchMove(kMousePointer, pointer_);
             moved_ = true;
         }
     } else if (capture_ == Capture::Pad) {
-        if (auto* p = go->getComponent<OnScreenTouchPad>()) p->touchMove(touchPoint(map));
+        if (auto* p = go->getComponent<OnScreenTouchPad>()) p->touchMove(kMousePointer, pointer_);
     }
 }
 

@@ -49,7 +49,6 @@ private:
     void pointerPressed(const ScreenMap& map);
     void pointerReleased(const ScreenMap& map);
     void pointerMoved(const ScreenMap& map, Vector2 delta);
-    Vector2 touchPoint(const ScreenMap& map) const; // reference units, y up, for the controls
     InputSystem& input();
 
     Engine& engine_;
