@@ -136,6 +136,22 @@ TEST_F(CutsceneTest, OnlyTheStreamsNamedPlayerAndCameraAreBound) {
     EXPECT_EQ(director->GetGenericBinding("Mom"), get<Animator>("Mom")) << "scene bindings stay";
 }
 
+TEST(CutsceneTracks, TheFollowerTrackReadsItsClipsFromTheTimeline) {
+    app::registerAllTypes();
+    const auto good = parseTimeline(Json::parse(R"({ "duration": 4, "tracks": [
+      { "kind": "Custom", "type": "NavMeshAgentControl", "streamName": "Follower",
+        "data": { "clips": [ { "start": 0, "end": 2, "destination": "Door" } ] } } ] })"),
+                                    "t", "T.timeline.json");
+    EXPECT_TRUE(good.errors.empty()) << good.errors.front();
+    const auto bad = parseTimeline(Json::parse(R"({ "duration": 4, "tracks": [
+      { "kind": "Custom", "type": "NavMeshAgentControl", "streamName": "Follower",
+        "data": { "clips": [ { "start": 0, "speed": 2 } ] } } ] })"),
+                                   "t", "T.timeline.json");
+    ASSERT_EQ(bad.errors.size(), 1u);
+    EXPECT_EQ(bad.errors[0],
+              "T.timeline.json:/tracks/0/data/clips/0/speed: unknown field \"speed\"");
+}
+
 TEST_F(CutsceneTest, AfterTheLevelIsCompleteNothingThatEndsGivesTheSkipLevelButtonBack) {
     frames(60); // the controls have faded in
     AS::UIManager::Instance()->MissionComplete();
