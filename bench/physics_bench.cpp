@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "platform/core/CoreTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -13,45 +14,24 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <random>
 
-// Allocations, counted for the whole benchmark program: every operator new, and Bullet's own
-// (which go through its aligned allocator, not operator new).
+// Allocations: every operator new (counted by the benchmark program) and Bullet's own, which go
+// through its aligned allocator instead.
 namespace {
-std::atomic<long> allocations{0};
-void* counted(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
+std::atomic<long> bulletAllocations{0};
 void* bulletAlloc(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    bulletAllocations.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(size);
 }
 void bulletFree(void* p) {
     std::free(p);
 }
+long allocations() {
+    return static_cast<long>(qmbench::allocationCount()) +
+           bulletAllocations.load(std::memory_order_relaxed);
+}
 } // namespace
-
-void* operator new(std::size_t size) {
-    return counted(size);
-}
-void* operator new[](std::size_t size) {
-    return counted(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 // Bullet's hook for its allocations (LinearMath/btAlignedAllocator.h), declared here so that the
 // benchmarks need no Bullet include path.
@@ -166,9 +146,9 @@ struct CountedSteps {
     long allocated = 0;
     long steps = 0;
     void step() {
-        const long before = allocations.load(std::memory_order_relaxed);
+        const long before = allocations();
         Physics::simulate(0.02f);
-        allocated += allocations.load(std::memory_order_relaxed) - before;
+        allocated += allocations() - before;
         ++steps;
     }
     void report(benchmark::State& state) const {
