@@ -12,6 +12,8 @@
 #include <SDL.h>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 namespace platform::desktop {
@@ -22,8 +24,27 @@ constexpr int kBufferFrames = 1024; // about 23 ms at 44.1 kHz: low latency, no 
 
 } // namespace
 
+namespace {
+
+// Whether this machine has anything to play sound on: a sound server's socket or sound cards.
+// Without one SDL's ALSA driver would print its failed probes to the terminal.
+bool soundOutputPossible() {
+    if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return true;
+    std::error_code ec;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
+        const std::filesystem::path dir(runtime);
+        if (std::filesystem::exists(dir / "pulse" / "native", ec) ||
+            std::filesystem::exists(dir / "pipewire-0", ec))
+            return true;
+    }
+    return std::filesystem::exists("/dev/snd", ec);
+}
+
+} // namespace
+
 AudioMixer::AudioMixer(Engine& engine) : engine_(engine) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    if (!soundOutputPossible() || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    initialised_ = true;
     SDL_AudioSpec want{};
     want.freq = kSampleRate;
     want.format = AUDIO_F32SYS;
@@ -38,7 +59,7 @@ AudioMixer::AudioMixer(Engine& engine) : engine_(engine) {
 
 AudioMixer::~AudioMixer() {
     if (device_ != 0) SDL_CloseAudioDevice(device_);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void AudioMixer::callback(void* self, std::uint8_t* stream, int bytes) {

@@ -44,6 +44,7 @@ uniform vec3 uFogColor;
 uniform float uFogStart;
 uniform float uFogEnd;
 uniform sampler2DShadow uShadowMap;
+uniform float uUnlit; // 1 for line strips and particles: their colour as given
 out vec4 fragColor;
 
 float shadowFactor(vec3 n) {
@@ -60,7 +61,7 @@ void main() {
     float diffuse = max(dot(n, uLightDirection), 0.0);
     float shadow = diffuse > 0.0 ? shadowFactor(n) : 1.0;
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    vec3 color = albedo.rgb * (ambient + uLightColor * (diffuse * shadow));
+    vec3 color = mix(albedo.rgb * (ambient + uLightColor * (diffuse * shadow)), albedo.rgb, uUnlit);
     float fog = clamp((vDistance - uFogStart) / (uFogEnd - uFogStart), 0.0, 1.0);
     fragColor = vec4(mix(color, uFogColor, fog), albedo.a);
 }
