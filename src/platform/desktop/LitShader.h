@@ -51,8 +51,14 @@ float shadowFactor(vec3 n) {
     vec3 p = vLightClip.xyz / vLightClip.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = mix(0.004, 0.0015, abs(dot(n, uLightDirection)));
-    // One linear-filtered comparison: the driver blends the four nearest texels (2x2 PCF).
-    return texture(uShadowMap, vec3(p.xy, p.z - bias));
+    // Four linear-filtered comparisons half a texel apart on the diagonals: each blends four
+    // texels, so the edge is a soft ramp rather than a staircase.
+    vec2 h = 0.5 / vec2(textureSize(uShadowMap, 0));
+    float z = p.z - bias;
+    return 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-h.x, -h.y), z)) +
+                   texture(uShadowMap, vec3(p.xy + vec2(h.x, -h.y), z)) +
+                   texture(uShadowMap, vec3(p.xy + vec2(-h.x, h.y), z)) +
+                   texture(uShadowMap, vec3(p.xy + vec2(h.x, h.y), z)));
 }
 
 void main() {

@@ -35,7 +35,7 @@ constexpr std::uint32_t kBodyMaterialBase = 1u << 20; // sort ids of the charact
 // The daylight of the house: a warm sun from high up, a pale blue sky.
 const Vector3 kTowardsLight = Vector3{-0.45f, 0.8f, -0.4f}.normalized();
 constexpr Vector3 kLightColor{0.78f, 0.74f, 0.66f};
-constexpr Vector3 kSkyAmbient{0.4f, 0.44f, 0.52f};
+constexpr Vector3 kSkyAmbient{0.46f, 0.5f, 0.58f};
 constexpr Vector3 kGroundAmbient{0.27f, 0.25f, 0.23f};
 constexpr Vector3 kZenith{0.32f, 0.55f, 0.86f};
 constexpr Vector3 kHorizon{0.78f, 0.86f, 0.94f};
