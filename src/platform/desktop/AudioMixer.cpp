@@ -21,6 +21,7 @@ namespace {
 
 constexpr float kMasterGain = 0.7f; // headroom for a few sounds at once over the music
 constexpr int kBufferFrames = 1024; // about 23 ms at 44.1 kHz: low latency, no underruns
+constexpr std::size_t kKeepBelow = 5 * kSampleRate; // samples; shorter sounds stay cached
 
 } // namespace
 
@@ -139,6 +140,19 @@ void AudioMixer::update() {
         w.voice.samples = made.samples;
         started.push_back(std::move(w.voice));
         return true;
+    });
+    // Long sounds nobody plays any more (the menu's theme in a level) give their memory back;
+    // they are made again if they return.
+    std::erase_if(clips_, [&](const auto& entry) {
+        const auto& made = entry.second;
+        if (made.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+        const Samples& samples = made.get().samples;
+        if (samples->size() < kKeepBelow) return false;
+        const std::lock_guard guard(lock_);
+        return std::none_of(voices_.begin(), voices_.end(),
+                            [&](const Voice& v) { return v.samples == samples; }) &&
+               std::none_of(started.begin(), started.end(),
+                            [&](const Voice& v) { return v.samples == samples; });
     });
     const float master = engine_.settings().getInt("sound") == 1 ? 0.f : 1.f;
     const std::lock_guard guard(lock_);
