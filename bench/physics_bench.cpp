@@ -8,10 +8,56 @@
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/Rigidbody.h"
 
+#include <atomic>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <random>
+
+// Allocations, counted for the whole benchmark program: every operator new, and Bullet's own
+// (which go through its aligned allocator, not operator new).
+namespace {
+std::atomic<long> allocations{0};
+void* counted(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* bulletAlloc(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size);
+}
+void bulletFree(void* p) {
+    std::free(p);
+}
+} // namespace
+
+void* operator new(std::size_t size) {
+    return counted(size);
+}
+void* operator new[](std::size_t size) {
+    return counted(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+// Bullet's hook for its allocations (LinearMath/btAlignedAllocator.h), declared here so that the
+// benchmarks need no Bullet include path.
+using BulletAllocFn = void*(std::size_t);
+using BulletFreeFn = void(void*);
+void btAlignedAllocSetCustom(BulletAllocFn* allocate, BulletFreeFn* release);
 
 namespace {
 
@@ -115,6 +161,21 @@ struct House {
     }
 };
 
+// Steps counted with the allocations they make, shown as the counter "allocs/step".
+struct CountedSteps {
+    long allocated = 0;
+    long steps = 0;
+    void step() {
+        const long before = allocations.load(std::memory_order_relaxed);
+        Physics::simulate(0.02f);
+        allocated += allocations.load(std::memory_order_relaxed) - before;
+        ++steps;
+    }
+    void report(benchmark::State& state) const {
+        state.counters["allocs/step"] = static_cast<double>(allocated) / static_cast<double>(steps);
+    }
+};
+
 // The ground probe's ray: from just above the feet, down a little, against the ground layer.
 void PhysicsRaycastGroundProbe(benchmark::State& state) {
     House house;
@@ -163,12 +224,112 @@ BENCHMARK(PhysicsRaycastAfterMovingThePlayer);
 void PhysicsStep(benchmark::State& state) {
     House house;
     int n = 0;
+    CountedSteps counted;
     for (auto _ : state) {
         const float dir = (n++ / 100) % 2 == 0 ? 1.f : -1.f;
         house.player->setVelocity({dir, house.player->velocity().y, 0});
-        Physics::simulate(0.02f);
+        counted.step();
     }
+    counted.report(state);
 }
 BENCHMARK(PhysicsStep);
+
+// 1000 static boxes in rows on a floor (furniture, walls) and 200 small bodies above them.
+struct Pile {
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("quillmoor-physics-pile-" + std::to_string(std::random_device{}()));
+    std::unique_ptr<Engine> engine;
+    std::vector<Rigidbody*> bodies;
+
+    Pile() {
+        btAlignedAllocSetCustom(&bulletAlloc, &bulletFree);
+        registerCoreTypes();
+        registerPhysicsTypes();
+        std::filesystem::create_directories(dir);
+        engine = std::make_unique<Engine>(EngineConfig{dir, dir, 1});
+        GameObject& ground = engine->createGameObject("Floor");
+        ground.setLayer(groundLayer);
+        ground.transform().setPosition({20, -0.5f, 12.5f});
+        ground.addComponent<BoxCollider>().setSize({60, 1, 40});
+        for (int i = 0; i < 999; ++i) {
+            GameObject& b = engine->createGameObject("Static");
+            b.setLayer(obstacleLayer);
+            b.transform().setPosition(
+                {static_cast<float>(i % 40), 0.25f, static_cast<float>(i / 40)});
+            b.addComponent<BoxCollider>().setSize({0.5f, 0.5f, 0.5f});
+        }
+        for (int i = 0; i < 200; ++i) {
+            GameObject& b = engine->createGameObject("Body");
+            b.addComponent<BoxCollider>().setSize({0.3f, 0.3f, 0.3f});
+            bodies.push_back(&b.addComponent<Rigidbody>());
+        }
+        drop();
+    }
+    ~Pile() {
+        engine.reset();
+        std::filesystem::remove_all(dir);
+    }
+    // Each body 4 m above the top of a static box, still.
+    void drop() {
+        for (std::size_t i = 0; i < bodies.size(); ++i) {
+            const auto n = static_cast<int>(i) * 5;
+            bodies[i]->transform().setPositionAndRotation(
+                {static_cast<float>(n % 40), 4.7f, static_cast<float>(n / 40)},
+                Quaternion::identity);
+            bodies[i]->setVelocity(Vector3::zero);
+        }
+    }
+    int sleeping() const {
+        int n = 0;
+        for (const Rigidbody* rb : bodies)
+            n += rb->isSleeping() ? 1 : 0;
+        return n;
+    }
+};
+
+// One fixed step while the 200 bodies fall (released again every 40 steps, before they land).
+void PhysicsStepFalling(benchmark::State& state) {
+    Pile pile;
+    for (int i = 0; i < 50; ++i)
+        Physics::simulate(0.02f); // the first steps of a pile build Bullet's caches
+    pile.drop();
+    int n = 0;
+    CountedSteps counted;
+    for (auto _ : state) {
+        if (++n % 40 == 0) {
+            state.PauseTiming();
+            pile.drop();
+            Physics::simulate(0.02f);
+            state.ResumeTiming();
+        }
+        counted.step();
+    }
+    counted.report(state);
+}
+BENCHMARK(PhysicsStepFalling);
+
+// One fixed step once the 200 bodies have landed and fallen asleep.
+void PhysicsStepSettled(benchmark::State& state) {
+    Pile pile;
+    for (int i = 0; i < 400; ++i)
+        Physics::simulate(0.02f);
+    CountedSteps counted;
+    for (auto _ : state)
+        counted.step();
+    state.counters["asleep"] = pile.sleeping();
+    counted.report(state);
+}
+BENCHMARK(PhysicsStepSettled);
+
+// A ray across the settled scene, against everything: how queries cost among 1200 colliders.
+void PhysicsRaycastSettledPile(benchmark::State& state) {
+    Pile pile;
+    for (int i = 0; i < 400; ++i)
+        Physics::simulate(0.02f);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Physics::raycast({-1, 0.3f, 0.1f}, Vector3{1, 0, 0.6f}, 30));
+}
+BENCHMARK(PhysicsRaycastSettledPile);
 
 } // namespace

@@ -22,10 +22,11 @@
 namespace platform::desktop {
 namespace {
 
-constexpr int kShadowMapSize = 2048;    // texels across the shadowed area
-constexpr float kShadowHalfExtent = 12; // metres around the view's focus that cast shadows
-constexpr float kShadowDepth = 60;      // metres of light depth covered
-constexpr float kFocusDistance = 6;     // metres ahead of the eye the shadowed area centres on
+constexpr int kShadowMapSize = 1024;      // texels across the shadowed area: 1.8 cm each
+constexpr float kShadowHalfExtent = 9;    // metres round the view's focus that get shadows
+constexpr float kShadowDepth = 60;        // metres of light depth covered
+constexpr float kFocusDistance = 6;       // metres ahead of the eye the shadowed area centres on
+constexpr float kFlatOnTheGround = 0.05f; // metres: static shapes this low cast no shadow
 constexpr std::uint32_t kBodyMaterialBase = 1u << 20; // sort ids of the characters' palette
 
 // The daylight of the house: a warm sun from high up, a pale blue sky.
@@ -47,6 +48,13 @@ std::uint64_t bitsOf(float f) {
     std::uint32_t u = 0;
     std::memcpy(&u, &f, sizeof u);
     return u;
+}
+
+// The inverse transpose of the model's 3x3 part, column by column as GL takes a mat3.
+std::array<float, 9> normalMatrix(const Matrix4x4& model) {
+    const Matrix4x4 inv = model.inverse();
+    return {inv(0, 0), inv(0, 1), inv(0, 2), inv(1, 0), inv(1, 1),
+            inv(1, 2), inv(2, 0), inv(2, 1), inv(2, 2)};
 }
 
 // Normals go through the inverse transpose, so non-uniform scales keep them perpendicular.
@@ -197,7 +205,7 @@ void SceneRenderer::collect() {
 }
 
 void SceneRenderer::rebuildStaticBatch() {
-    MeshData batch;
+    MeshData batch, casters;
     std::array<PrimitiveGeometry, static_cast<int>(Primitive::Count)> shapes;
     for (int i = 0; i < static_cast<int>(Primitive::Count); ++i)
         shapes[i] = buildPrimitive(static_cast<Primitive>(i));
@@ -206,16 +214,27 @@ void SceneRenderer::rebuildStaticBatch() {
             s.primitive >= 0 ? toMeshData(shapes[s.primitive]) : toMeshData(*s.sceneMesh);
         const Matrix4x4 inverse = s.model.inverse();
         const auto base = static_cast<unsigned>(batch.positions.size());
+        float top = -1e30f;
         for (std::size_t i = 0; i < local.positions.size(); ++i) {
-            batch.positions.push_back(s.model.multiplyPoint3x4(local.positions[i]));
+            const Vector3 p = s.model.multiplyPoint3x4(local.positions[i]);
+            top = std::max(top, p.y);
+            batch.positions.push_back(p);
             batch.normals.push_back(transformNormal(
                 inverse, i < local.normals.size() ? local.normals[i] : Vector3::up));
             batch.colors.push_back(s.color);
         }
         for (unsigned index : local.indices)
             batch.indices.push_back(base + index);
+        // Floors, rugs and lawns lie under everything: they only receive shadows.
+        if (top <= kFlatOnTheGround) continue;
+        const auto casterBase = static_cast<unsigned>(casters.positions.size());
+        casters.positions.insert(casters.positions.end(), batch.positions.begin() + base,
+                                 batch.positions.end());
+        for (unsigned index : local.indices)
+            casters.indices.push_back(casterBase + index);
     }
     staticBatch_ = GpuMesh(batch);
+    staticCasters_ = GpuMesh(casters);
 }
 
 void SceneRenderer::drawShadows(const Matrix4x4& lightViewProjection) {
@@ -227,7 +246,7 @@ void SceneRenderer::drawShadows(const Matrix4x4& lightViewProjection) {
     Shader::set(shadow_.uniform("uLightViewProjection"), lightViewProjection);
     const GLint model = shadow_.uniform("uModel");
     Shader::set(model, Matrix4x4::identity);
-    staticBatch_.draw();
+    staticCasters_.draw();
     ++drawCalls_;
     for (const DrawItem& item : items_) {
         if (item.key >> 63) continue; // see-through things cast no shadow
@@ -255,24 +274,47 @@ void SceneRenderer::drawItems(const Matrix4x4& viewProjection, const Matrix4x4& 
     glBindTexture(GL_TEXTURE_2D, shadowMap_);
     Shader::set(lit_.uniform("uShadowMap"), 0);
     const GLint model = lit_.uniform("uModel");
+    const GLint normals = lit_.uniform("uNormalMatrix");
     const GLint tint = lit_.uniform("uTint");
+    const auto setModel = [&](const Matrix4x4& m) {
+        Shader::set(model, m);
+        const auto n = normalMatrix(m);
+        glUniformMatrix3fv(normals, 1, GL_FALSE, n.data());
+    };
 
     applyPipeline(Pipeline::Opaque);
-    Shader::set(model, Matrix4x4::identity);
+    setModel(Matrix4x4::identity);
     Shader::set(tint, Color::white);
     staticBatch_.draw();
     ++drawCalls_;
     bool blending = false;
     for (const DrawItem& item : items_) {
         if ((item.key >> 63) && !blending) {
+            // The sky goes behind the opaque scene, so only the pixels it shows are shaded.
+            drawSky(viewProjection);
+            lit_.use();
             applyPipeline(Pipeline::Transparent);
             blending = true;
         }
-        Shader::set(model, item.model);
+        setModel(item.model);
         Shader::set(tint, item.color);
         item.mesh->draw();
         ++drawCalls_;
     }
+    if (!blending) drawSky(viewProjection);
+}
+
+void SceneRenderer::drawSky(const Matrix4x4& viewProjection) {
+    applyPipeline(Pipeline::Sky);
+    sky_.use();
+    Shader::set(sky_.uniform("uInverseViewProjection"), viewProjection.inverse());
+    Shader::set(sky_.uniform("uZenithColor"), kZenith);
+    Shader::set(sky_.uniform("uHorizonColor"), kHorizon);
+    Shader::set(sky_.uniform("uGroundColor"), kGround);
+    Shader::set(sky_.uniform("uLightDirection"), kTowardsLight);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls_;
 }
 
 bool SceneRenderer::render(int width, int height, float dt) {
@@ -322,18 +364,10 @@ bool SceneRenderer::render(int width, int height, float dt) {
 
     glViewport(0, 0, width, height);
     applyPipeline(Pipeline::Opaque);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    applyPipeline(Pipeline::Sky);
-    sky_.use();
-    Shader::set(sky_.uniform("uInverseViewProjection"), viewProjection.inverse());
-    Shader::set(sky_.uniform("uZenithColor"), kZenith);
-    Shader::set(sky_.uniform("uHorizonColor"), kHorizon);
-    Shader::set(sky_.uniform("uGroundColor"), kGround);
-    Shader::set(sky_.uniform("uLightDirection"), kTowardsLight);
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++drawCalls_;
-
+    // Colour too, though the sky covers it: a tiled rasteriser then starts each tile fresh
+    // instead of loading last frame's pixels.
+    glClearColor(kHorizon.x, kHorizon.y, kHorizon.z, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     drawItems(viewProjection, lightViewProjection, eye);
     glBindVertexArray(0);
     return true;

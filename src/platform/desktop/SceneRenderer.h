@@ -65,6 +65,7 @@ private:
     const GpuMesh* meshFor(const std::shared_ptr<Mesh>& mesh, int& primitive);
     std::uint32_t materialId(const void* material);
     void drawShadows(const Matrix4x4& lightViewProjection);
+    void drawSky(const Matrix4x4& viewProjection);
     void drawItems(const Matrix4x4& viewProjection, const Matrix4x4& lightViewProjection,
                    Vector3 eye);
 
@@ -78,6 +79,7 @@ private:
     std::vector<StaticSource> statics_;
     std::uint64_t staticSignature_ = 0;
     GpuMesh staticBatch_;
+    GpuMesh staticCasters_; // the static batch without what lies flat on the ground
     GLuint shadowMap_ = 0, shadowFramebuffer_ = 0, emptyVao_ = 0;
     float dt_ = 0;
     int drawCalls_ = 0;
