@@ -2,11 +2,11 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/services/device/ServiceRecord.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -77,10 +77,7 @@ bool UrlOpener::open(std::string_view url) {
     opened_.emplace_back(url);
     logInfo("Open URL " + opened_.back());
     if (!useSystemOpener_) {
-        // Headless runs record the address on stdout, beside the scenario's probe lines.
-        const std::string line = "[open] " + opened_.back() + "\n";
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fflush(stdout);
+        printServiceRecord("open", opened_.back());
         return true;
     }
     reapOpeners();

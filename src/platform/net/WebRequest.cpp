@@ -56,6 +56,8 @@ void WebRequest::finish(std::string error) {
 WebRequests::WebRequests(Engine& engine) : engine_(engine) {
     ensureCurlGlobal();
     multi_ = curl_multi_init();
+    ordered_ = curl_multi_init();
+    curl_multi_setopt(static_cast<CURLM*>(ordered_), CURLMOPT_MAX_HOST_CONNECTIONS, 1L);
     system_ = engine_.addSystem(FramePhase::Input, [this] { poll(); });
 }
 
@@ -63,12 +65,17 @@ WebRequests::~WebRequests() {
     engine_.removeSystem(system_);
     dropAll();
     curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    curl_multi_cleanup(static_cast<CURLM*>(ordered_));
+}
+
+void* WebRequests::multiFor(const WebRequest& request) const {
+    return request.limits().ordered ? ordered_ : multi_;
 }
 
 std::shared_ptr<WebRequest> WebRequests::get(std::string url, const WebLimits& limits) {
     auto request = std::make_shared<WebRequest>(std::move(url), limits);
     if (const std::string why = urlRefusal(request->url()); !why.empty()) {
-        request->finish("the address " + request->url() + " is not fetched: " + why);
+        request->finish("the address is not fetched: " + why);
         return request;
     }
     CURL* easy = curl_easy_init();
@@ -93,7 +100,7 @@ std::shared_ptr<WebRequest> WebRequests::get(std::string url, const WebLimits& l
     curl_easy_setopt(easy, CURLOPT_NOPROXY, kNoProxy);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WebRequest::receive);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, request.get());
-    if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
+    if (curl_multi_add_handle(static_cast<CURLM*>(multiFor(*request)), easy) != CURLM_OK) {
         curl_easy_cleanup(easy);
         request->finish("the request could not be started");
         return request;
@@ -105,15 +112,17 @@ std::shared_ptr<WebRequest> WebRequests::get(std::string url, const WebLimits& l
 
 void WebRequests::poll() {
     if (active_.empty()) return;
-    auto* multi = static_cast<CURLM*>(multi_);
-    int running = 0;
-    curl_multi_perform(multi, &running);
-    int queued = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
-        if (msg->msg != CURLMSG_DONE) continue;
-        void* owner = nullptr;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &owner);
-        complete(*static_cast<WebRequest*>(owner), msg->data.result);
+    for (void* handle : {multi_, ordered_}) {
+        auto* multi = static_cast<CURLM*>(handle);
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        int queued = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            void* owner = nullptr;
+            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &owner);
+            complete(*static_cast<WebRequest*>(owner), msg->data.result);
+        }
     }
 }
 
@@ -133,7 +142,7 @@ void WebRequests::complete(WebRequest& request, int curlCode) {
     } else if (status >= 400) {
         error = "HTTP " + std::to_string(status);
     }
-    curl_multi_remove_handle(static_cast<CURLM*>(multi_), easy);
+    curl_multi_remove_handle(static_cast<CURLM*>(multiFor(request)), easy);
     curl_easy_cleanup(easy);
     request.easy_ = nullptr;
     request.finish(std::move(error));
@@ -150,7 +159,7 @@ void WebRequests::finishAtExit(double graceSeconds) {
                            [](const auto& r) { return r->limits().finishAtExit; });
     };
     while (waiting() && Clock::now() < deadline) {
-        curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, kExitPollMs, nullptr);
+        curl_multi_poll(static_cast<CURLM*>(ordered_), nullptr, 0, kExitPollMs, nullptr);
         poll();
     }
     if (!active_.empty())
@@ -162,12 +171,17 @@ void WebRequests::finishAtExit(double graceSeconds) {
 void WebRequests::dropAll() {
     for (const auto& request : active_) {
         auto* easy = static_cast<CURL*>(request->easy_);
-        curl_multi_remove_handle(static_cast<CURLM*>(multi_), easy);
+        curl_multi_remove_handle(static_cast<CURLM*>(multiFor(*request)), easy);
         curl_easy_cleanup(easy);
         request->easy_ = nullptr;
         request->finish("the request was dropped at the end of the run");
     }
     active_.clear();
+}
+
+void finishWebRequestsAtExit(Engine& engine) {
+    if (WebRequests* requests = engine.findService<WebRequests>())
+        requests->finishAtExit(kExitGraceSeconds);
 }
 
 std::shared_ptr<WebRequest> webGet(std::string url, const WebLimits& limits) {

@@ -29,6 +29,10 @@ struct WebLimits {
     // At the end of a run the request gets the exit grace period (fire-and-forget hits); others
     // are dropped at once.
     bool finishAtExit = false;
+    // Ordered requests to one host go one after another over one kept-alive connection, in the
+    // order they were started, so the far end sees them in that order (analytics hits). Other
+    // requests run side by side and are never held up by ordered ones.
+    bool ordered = false;
 };
 
 // One HTTP GET. Created by WebRequests::get and awaited from a task with `co_await request;`
@@ -95,12 +99,19 @@ public:
 private:
     void complete(WebRequest& request, int curlCode);
     void dropAll();
+    void* multiFor(const WebRequest& request) const;
 
     Engine& engine_;
-    void* multi_ = nullptr;
+    void* multi_ = nullptr;   // side by side
+    void* ordered_ = nullptr; // one connection per host: a queue
     int system_ = -1;
     std::vector<std::shared_ptr<WebRequest>> active_;
 };
+
+// The end of a run (quit, or the last frame): hits still in flight get this long to finish.
+inline constexpr double kExitGraceSeconds = 2;
+// WebRequests::finishAtExit(kExitGraceSeconds) when the engine has started any request.
+void finishWebRequestsAtExit(Engine& engine);
 
 // Starts a GET through the running engine's WebRequests.
 std::shared_ptr<WebRequest> webGet(std::string url, const WebLimits& limits = {});
