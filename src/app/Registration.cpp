@@ -2,6 +2,7 @@
 
 #include "analytics/GoogleAnalytics.h"
 #include "app/DemoSpinner.h"
+#include "popups/PopupView.h"
 #include "camera/CameraFocus.h"
 #include "camera/CameraManager.h"
 #include "character/AnimatorBoolBehaviours.h"
@@ -64,6 +65,7 @@ void registerAllTypes() {
     registerNavigationGameTypes();
     registerDemoTypes();
     registerAnalyticsTypes();
+    registerPopupTypes();
 }
 
 } // namespace app
