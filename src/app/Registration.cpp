@@ -2,6 +2,7 @@
 
 #include "analytics/GoogleAnalytics.h"
 #include "app/DemoSpinner.h"
+#include "moreapps/MoreAppsHandler.h"
 #include "popups/PopupView.h"
 #include "camera/CameraFocus.h"
 #include "camera/CameraManager.h"
@@ -66,6 +67,7 @@ void registerAllTypes() {
     registerDemoTypes();
     registerAnalyticsTypes();
     registerPopupTypes();
+    registerMoreAppsTypes();
 }
 
 } // namespace app

@@ -111,7 +111,9 @@ std::shared_ptr<WebRequest> WebRequests::get(std::string url, const WebLimits& l
 }
 
 void WebRequests::poll() {
+    lastPollSeconds_ = 0;
     if (active_.empty()) return;
+    const auto start = std::chrono::steady_clock::now();
     for (void* handle : {multi_, ordered_}) {
         auto* multi = static_cast<CURLM*>(handle);
         int running = 0;
@@ -124,6 +126,8 @@ void WebRequests::poll() {
             complete(*static_cast<WebRequest*>(owner), msg->data.result);
         }
     }
+    lastPollSeconds_ =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void WebRequests::complete(WebRequest& request, int curlCode) {

@@ -90,6 +90,8 @@ public:
     // Called by the engine each frame; cost grows with the requests that have data to move.
     void poll();
     std::size_t inFlight() const { return active_.size(); }
+    // Wall time the last poll took: the network's share of the frame.
+    double lastPollSeconds() const { return lastPollSeconds_; }
 
     // The end of a run: requests started with finishAtExit get up to graceSeconds (in wall time)
     // to finish; then every request still in flight is dropped, and the number dropped is logged.
@@ -106,6 +108,7 @@ private:
     void* ordered_ = nullptr; // one connection per host: a queue
     int system_ = -1;
     std::vector<std::shared_ptr<WebRequest>> active_;
+    double lastPollSeconds_ = 0;
 };
 
 // The end of a run (quit, or the last frame): hits still in flight get this long to finish.

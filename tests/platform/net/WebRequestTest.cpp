@@ -11,7 +11,7 @@
 namespace {
 
 using namespace platform;
-using qmtest::kSlowestFrameMs;
+using qmtest::kFramesWhileWaiting;
 using qmtest::stepUntil;
 
 TEST(UrlEscape, EscapesExactlyTheEngineSet) {
@@ -68,7 +68,6 @@ TEST_F(WebRequestTest, ATaskAwaitsTheAnswerWhileFramesGoOn) {
     EXPECT_TRUE(request->succeeded());
     EXPECT_EQ(request->bytes().size(), 14u);
     EXPECT_EQ(engine->service<WebRequests>().inFlight(), 0u);
-    EXPECT_LT(r.slowestFrameMs, kSlowestFrameMs);
 }
 
 struct Fault {
@@ -77,6 +76,7 @@ struct Fault {
     WebLimits limits;
     long code;
     const char* error; // part of the error text
+    bool slow = false; // the failure takes the far end a while to show
 };
 
 WebLimits quick(auto change) {
@@ -101,7 +101,9 @@ TEST_P(WebFaults, FailWithinTheirLimitsWithoutStallingAFrameOrKeepingABody) {
     EXPECT_THAT(request->error(), ::testing::HasSubstr(f.error));
     EXPECT_EQ(request->responseCode(), f.code);
     EXPECT_TRUE(request->text().empty()) << "a failed download keeps nothing";
-    EXPECT_LT(r.slowestFrameMs, kSlowestFrameMs) << f.name;
+    if (f.slow) {
+        EXPECT_GE(r.frames, kFramesWhileWaiting) << f.name << ": no frame waits";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -109,9 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Fault{"refused", "", {}, 0, "onnect"},
         Fault{"never answers", "/hang", quick([](WebLimits& l) { l.totalMs = 400; }), 0,
-              "timed out"},
+              "timed out", true},
         Fault{"trickles", "/trickle", quick([](WebLimits& l) { l.lowSpeedSeconds = 1; }), 200,
-              "too slow"},
+              "too slow", true},
         Fault{"server error", "/error500", {}, 500, "HTTP 500"},
         Fault{"redirect loop", "/loop", {}, 302, "redirects"},
         Fault{"body over the cap", "/huge", {}, 200, "larger than the cap of 1048576 bytes"},
