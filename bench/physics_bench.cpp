@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "platform/core/CoreTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -13,45 +14,23 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <random>
 
-// Allocations, counted for the whole benchmark program: every operator new, and Bullet's own
-// (which go through its aligned allocator, not operator new).
+// Bullet allocates through its own aligned allocator (malloc), not operator new: counted here,
+// beside the program's count of operator new (AllocationCounter.h).
 namespace {
-std::atomic<long> allocations{0};
-void* counted(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
+std::atomic<std::uint64_t> bulletAllocations{0};
 void* bulletAlloc(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    bulletAllocations.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(size);
 }
 void bulletFree(void* p) {
     std::free(p);
 }
+std::uint64_t allocations() {
+    return qmbench::allocationCount() + bulletAllocations.load(std::memory_order_relaxed);
+}
 } // namespace
-
-void* operator new(std::size_t size) {
-    return counted(size);
-}
-void* operator new[](std::size_t size) {
-    return counted(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 // Bullet's hook for its allocations (LinearMath/btAlignedAllocator.h), declared here so that the
 // benchmarks need no Bullet include path.
@@ -96,6 +75,7 @@ struct House {
     int boxes = 0;
 
     House() {
+        btAlignedAllocSetCustom(&bulletAlloc, &bulletFree); // before the world allocates
         registerCoreTypes();
         registerPhysicsTypes();
         std::filesystem::create_directories(dir);
@@ -163,12 +143,12 @@ struct House {
 
 // Steps counted with the allocations they make, shown as the counter "allocs/step".
 struct CountedSteps {
-    long allocated = 0;
-    long steps = 0;
+    std::uint64_t allocated = 0;
+    std::uint64_t steps = 0;
     void step() {
-        const long before = allocations.load(std::memory_order_relaxed);
+        const std::uint64_t before = allocations();
         Physics::simulate(0.02f);
-        allocated += allocations.load(std::memory_order_relaxed) - before;
+        allocated += allocations() - before;
         ++steps;
     }
     void report(benchmark::State& state) const {
