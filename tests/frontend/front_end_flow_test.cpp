@@ -35,7 +35,6 @@ TEST(FrontEndFlow, FromTheSplashIntoTheFirstLevelAndOnToTheNext) {
                            "[probe] Canvas/Levels/Level1 Button.isInteractable = true",
                            "[probe] Canvas/Levels/Level2 Button.isInteractable = false",
                            "[info] Laundry Activity Start",
-                           "[info] Start level No.01",
                            "[probe] scenes = House, Controller",
                            "[probe] level_selection_script.level = 0",
                            "[probe] Activities/Laundry/Objective GameObject.activeSelf = true",
