@@ -1,12 +1,12 @@
 #include "app/Cli.h"
 
+#include "analytics/AnalyticsEndpoint.h"
 #include "app/PlayCommand.h"
 #include "app/Registration.h"
 #include "app/RunCommand.h"
 #include "app/Validate.h"
 #include "app/navmesh_command.h"
 #include "app/save_command.h"
-#include "analytics/AnalyticsEndpoint.h"
 #include "moreapps/MoreAppsConfig.h"
 #include "platform/core/Engine.h"
 #include "platform/core/ScratchDir.h"
@@ -80,7 +80,9 @@ int runCli(int argc, char** argv) {
     setMoreAppsUrlOverride(moreAppsUrl);
 
     if (*run) return runHeadless(options);
-    if (*navmesh) return runNavmeshCommand(navmeshOptions, options.assetsDir, options.seed, std::cout, std::cerr);
+    if (*navmesh)
+        return runNavmeshCommand(navmeshOptions, options.assetsDir, options.seed, std::cout,
+                                 std::cerr);
     if (*playCommand) {
         play.run.assetsDir = options.assetsDir;
         play.run.dataDir = options.dataDir;

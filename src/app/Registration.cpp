@@ -2,8 +2,6 @@
 
 #include "analytics/GoogleAnalytics.h"
 #include "app/DemoSpinner.h"
-#include "moreapps/MoreAppsHandler.h"
-#include "popups/PopupView.h"
 #include "camera/CameraFocus.h"
 #include "camera/CameraManager.h"
 #include "character/AnimatorBoolBehaviours.h"
@@ -16,6 +14,7 @@
 #include "core/MissionTypes.h"
 #include "frontend/FrontEndTypes.h"
 #include "interaction/InteractionTypes.h"
+#include "moreapps/MoreAppsHandler.h"
 #include "narrative/DialogueManager.h"
 #include "navigation/NavigationTypes.h"
 #include "persistence/DataManager.h"
@@ -31,6 +30,7 @@
 #include "platform/timeline/PlayableDirector.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/UiTypes.h"
+#include "popups/PopupView.h"
 
 namespace app {
 

@@ -17,10 +17,9 @@
 
 using namespace platform;
 using AS::ActivityManager;
+using qmtest::expectInOrder;
 using ::testing::HasSubstr;
 using ::testing::Not;
-using qmtest::expectInOrder;
-
 
 TEST(MissionFlowScenario, FromTheSplashScreenThroughTheFirstLevelToTheSecond) {
     qmtest::TempDir data;

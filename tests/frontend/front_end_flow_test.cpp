@@ -5,13 +5,12 @@
 #include <string>
 #include <vector>
 
+using qmtest::expectInOrder;
 using qmtest::runQuillmoor;
 using ::testing::HasSubstr;
 using ::testing::Not;
-using qmtest::expectInOrder;
 
 namespace {
-
 
 std::string run(const std::string& scene, const std::string& scenario) {
     qmtest::TempDir data;
