@@ -1,11 +1,13 @@
 #include "app/Cli.h"
 
+#include "analytics/AnalyticsEndpoint.h"
 #include "app/PlayCommand.h"
 #include "app/Registration.h"
 #include "app/RunCommand.h"
 #include "app/Validate.h"
 #include "app/navmesh_command.h"
 #include "app/save_command.h"
+#include "moreapps/MoreAppsConfig.h"
 #include "platform/core/Engine.h"
 #include "platform/core/ScratchDir.h"
 
@@ -26,6 +28,11 @@ int runCli(int argc, char** argv) {
     cli.add_option("--assets", assets, "the assets folder")->capture_default_str();
     cli.add_option("--data-dir", dataDir, "the data folder (saves, settings, caches)");
     cli.add_option("--seed", options.seed, "seed of the random source")->capture_default_str();
+    std::string analyticsEndpointUrl, moreAppsUrl;
+    cli.add_option("--analytics-endpoint", analyticsEndpointUrl,
+                   "where analytics hits go (default: assets/config/analytics.json)");
+    cli.add_option("--moreapps-url", moreAppsUrl,
+                   "address of the more-apps descriptor (default: the scene's)");
 
     auto* run =
         cli.add_subcommand("run", "run headless from a scene, optionally driven by a scenario");
@@ -69,9 +76,13 @@ int runCli(int argc, char** argv) {
     }
     options.assetsDir = assets;
     options.dataDir = dataDir;
+    setAnalyticsEndpointOverride(analyticsEndpointUrl);
+    setMoreAppsUrlOverride(moreAppsUrl);
 
     if (*run) return runHeadless(options);
-    if (*navmesh) return runNavmeshCommand(navmeshOptions, options.assetsDir, options.seed, std::cout, std::cerr);
+    if (*navmesh)
+        return runNavmeshCommand(navmeshOptions, options.assetsDir, options.seed, std::cout,
+                                 std::cerr);
     if (*playCommand) {
         play.run.assetsDir = options.assetsDir;
         play.run.dataDir = options.dataDir;

@@ -1,5 +1,6 @@
 #include "app/Registration.h"
 
+#include "analytics/GoogleAnalytics.h"
 #include "app/DemoSpinner.h"
 #include "camera/CameraFocus.h"
 #include "camera/CameraManager.h"
@@ -13,6 +14,7 @@
 #include "core/MissionTypes.h"
 #include "frontend/FrontEndTypes.h"
 #include "interaction/InteractionTypes.h"
+#include "moreapps/MoreAppsHandler.h"
 #include "narrative/DialogueManager.h"
 #include "navigation/NavigationTypes.h"
 #include "persistence/DataManager.h"
@@ -28,6 +30,7 @@
 #include "platform/timeline/PlayableDirector.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/UiTypes.h"
+#include "popups/PopupView.h"
 
 namespace app {
 
@@ -62,6 +65,9 @@ void registerAllTypes() {
     registerDataManagerTypes();
     registerNavigationGameTypes();
     registerDemoTypes();
+    registerAnalyticsTypes();
+    registerPopupTypes();
+    registerMoreAppsTypes();
 }
 
 } // namespace app

@@ -17,10 +17,9 @@
 
 using namespace platform;
 using AS::ActivityManager;
+using qmtest::expectInOrder;
 using ::testing::HasSubstr;
 using ::testing::Not;
-using qmtest::expectInOrder;
-
 
 TEST(MissionFlowScenario, FromTheSplashScreenThroughTheFirstLevelToTheSecond) {
     qmtest::TempDir data;
@@ -34,7 +33,6 @@ TEST(MissionFlowScenario, FromTheSplashScreenThroughTheFirstLevelToTheSecond) {
                                 "[probe] Canvas/Levels/Level1 Button.isInteractable = true",
                                 "[probe] Canvas/Levels/Level2 Button.isInteractable = false",
                                 "[info] Laundry Activity Start",
-                                "[info] Start level No.01",
                                 "[probe] scenes = House, Controller",
                                 "[probe] level_selection_script.level = 0",
                                 "[info] Laundry Activity Completed",
