@@ -12,9 +12,10 @@
 #include "core/GameManager.h"
 #include "core/MissionTypes.h"
 #include "frontend/FrontEndTypes.h"
-#include "navigation/NavigationTypes.h"
 #include "interaction/InteractionTypes.h"
+#include "levels/LevelTypes.h"
 #include "narrative/DialogueManager.h"
+#include "navigation/NavigationTypes.h"
 #include "persistence/DataManager.h"
 #include "platform/animation/AnimationTypes.h"
 #include "platform/audio/AudioTypes.h"
@@ -24,6 +25,7 @@
 #include "platform/input/InputTypes.h"
 #include "platform/navigation/NavigationTypes.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/rendering/Lighting.h"
 #include "platform/rendering/RenderingTypes.h"
 #include "platform/timeline/PlayableDirector.h"
 #include "platform/tween/Tween.h"
@@ -35,6 +37,7 @@ void registerAllTypes() {
     // Engine types first: game types name them as their bases and field types.
     platform::registerCoreTypes();
     platform::registerRenderingTypes();
+    platform::registerLightingAndVideoTypes();
     platform::registerUiTypes();
     platform::registerAudioTypes();
     platform::registerInputTypes();
@@ -61,6 +64,7 @@ void registerAllTypes() {
     registerFrontEndTypes();
     registerDataManagerTypes();
     registerNavigationGameTypes();
+    registerLevelTypes();
     registerDemoTypes();
 }
 

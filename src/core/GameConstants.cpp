@@ -8,6 +8,7 @@
 #include "core/ServiceCalls.h"
 #include "core/UIManager.h"
 #include "frontend/level_selection_script.h"
+#include "levels/player_refrence.h"
 #include "persistence/DataManager.h"
 #include "platform/core/Engine.h"
 
@@ -27,6 +28,7 @@ void resetGameStatics() {
     AS::GameManager::_Instance = {};
     AS::UIManager::_Instance = {};
     DataManager::_Instance = {};
+    player_refrence::instance = {};
     AS::serviceHooks() = {};
 }
 
