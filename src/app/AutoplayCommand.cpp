@@ -37,11 +37,16 @@ bool parseLevelRange(const std::string& text, int& first, int& last, std::string
 }
 
 int runAutoplay(const AutoplayOptions& options, std::FILE* out) {
+    return playThrough(options, out).exitCode;
+}
+
+AutoplayResult playThrough(const AutoplayOptions& options, std::FILE* out) {
+    AutoplayResult result;
     AutoplayPlan plan;
     std::string error;
     if (!parseLevelRange(options.levels, plan.firstLevel, plan.lastLevel, error)) {
         platform::logError(error);
-        return 1;
+        return result;
     }
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> transcript(nullptr, &std::fclose);
     if (!options.transcript.empty()) {
@@ -49,7 +54,7 @@ int runAutoplay(const AutoplayOptions& options, std::FILE* out) {
         if (!transcript) {
             platform::logError("--transcript \"" + options.transcript.string() +
                                "\": cannot be written; name a file in a folder that exists");
-            return 1;
+            return result;
         }
     }
     plan.progress = out;
@@ -61,14 +66,14 @@ int runAutoplay(const AutoplayOptions& options, std::FILE* out) {
     const std::string scene = engine.scenes().sceneNameAt(0);
     if (scene.empty()) {
         platform::logError("The build list (assets/build.json) names no scene to start from");
-        return 1;
+        return result;
     }
     AutoplayBot bot(engine, plan);
     auto loaded = engine.scenes().loadNow(scene);
     if (!loaded.ok()) {
         for (const auto& e : loaded.errors)
             platform::logError(e);
-        return 1;
+        return result;
     }
 
     const auto start = std::chrono::steady_clock::now();
@@ -78,15 +83,23 @@ int runAutoplay(const AutoplayOptions& options, std::FILE* out) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double simulated = engine.time().unscaledTime;
 
-    if (bot.failed()) std::fprintf(out, "[autoplay] failed: %s\n", bot.failure().c_str());
+    result.completed = bot.levelsCompleted();
+    result.requested = bot.levelsRequested();
+    result.frames = engine.time().frameCount;
+    result.simulated = simulated;
+    result.wall = wall;
+    result.exitCode = bot.finished() && result.completed == result.requested ? 0 : 1;
+    if (bot.failed())
+        std::fprintf(out, "[autoplay] failed: %s\n", bot.failure().c_str());
+    else if (!bot.finished())
+        std::fprintf(out, "[autoplay] failed: the game quit before the end\n");
     std::fprintf(out,
                  "[autoplay] %d/%d levels, coin %d, %d frames, %.1f s simulated in %.2f s wall "
                  "(%.0fx real time)\n",
-                 bot.levelsCompleted(), bot.levelsRequested(),
-                 engine.settings().getInt(game::kCoinKey), engine.time().frameCount, simulated,
-                 wall, wall > 0 ? simulated / wall : 0.0);
+                 result.completed, result.requested, engine.settings().getInt(game::kCoinKey),
+                 result.frames, simulated, wall, wall > 0 ? simulated / wall : 0.0);
     std::fflush(out);
-    return bot.finished() && bot.levelsCompleted() == bot.levelsRequested() ? 0 : 1;
+    return result;
 }
 
 } // namespace app
