@@ -16,10 +16,10 @@
 #include <memory>
 #include <random>
 
-// Allocations: every operator new (counted by the benchmark program) and Bullet's own, which go
-// through its aligned allocator instead.
+// Bullet allocates through its own aligned allocator (malloc), not operator new: counted here,
+// beside the program's count of operator new (AllocationCounter.h).
 namespace {
-std::atomic<long> bulletAllocations{0};
+std::atomic<std::uint64_t> bulletAllocations{0};
 void* bulletAlloc(std::size_t size) {
     bulletAllocations.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(size);
@@ -27,9 +27,8 @@ void* bulletAlloc(std::size_t size) {
 void bulletFree(void* p) {
     std::free(p);
 }
-long allocations() {
-    return static_cast<long>(qmbench::allocationCount()) +
-           bulletAllocations.load(std::memory_order_relaxed);
+std::uint64_t allocations() {
+    return qmbench::allocationCount() + bulletAllocations.load(std::memory_order_relaxed);
 }
 } // namespace
 
@@ -76,6 +75,7 @@ struct House {
     int boxes = 0;
 
     House() {
+        btAlignedAllocSetCustom(&bulletAlloc, &bulletFree); // before the world allocates
         registerCoreTypes();
         registerPhysicsTypes();
         std::filesystem::create_directories(dir);
@@ -143,10 +143,10 @@ struct House {
 
 // Steps counted with the allocations they make, shown as the counter "allocs/step".
 struct CountedSteps {
-    long allocated = 0;
-    long steps = 0;
+    std::uint64_t allocated = 0;
+    std::uint64_t steps = 0;
     void step() {
-        const long before = allocations();
+        const std::uint64_t before = allocations();
         Physics::simulate(0.02f);
         allocated += allocations() - before;
         ++steps;

@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "app/Registration.h"
 #include "interaction/ActionTrigger.h"
 #include "interaction/StateIK.h"
@@ -57,8 +58,10 @@ void StoryFrame(benchmark::State& state) {
         cup->SetIk(true);
         cutscene->Play();
         engine.step(1.f / 60.f);
+        const qmbench::AllocationMeter meter;
         for (auto _ : state)
             engine.step(1.f / 60.f);
+        meter.report(state);
         auto* dm = AS::DialogueManager::Instance();
         state.counters["typing"] = dm && dm->isDialoging ? 1 : 0;
         state.counters["playing"] = director->state() == platform::PlayState::Playing ? 1 : 0;

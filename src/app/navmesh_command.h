@@ -1,5 +1,7 @@
 #pragma once
 
+// The `navmesh` subcommand of the quillmoor executable; included by the command line only.
+
 #include <filesystem>
 #include <ostream>
 #include <string>

@@ -1,7 +1,6 @@
 #include "navigation/NavMeshAgentControl.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/core/TypeBuilder.h"
 
 #include <algorithm>
 
@@ -65,29 +64,4 @@ void NavMeshAgentControlTrack::ProcessFrame(platform::Object* bound, double t) {
     for (std::size_t i = 0; i < playables_.size() && i < clips.size(); ++i)
         inputs_[i] = {clips[i].weightAt(t), &playables_[i]};
     mixer_.ProcessFrame(bound, inputs_);
-}
-
-void NavMeshAgentControlPlayback::LateUpdate() {
-    platform::PlayableDirector* d = director.get();
-    const bool playing = d && d->state() == platform::PlayState::Playing;
-    // A time that went back was a Stop and Play between two frames, unless the director loops.
-    const bool restarted = playing && playing_ && d->time() < lastTime_ &&
-                           d->extrapolationMode != platform::DirectorWrapMode::Loop;
-    if (playing && (!playing_ || restarted)) {
-        track_.clips = clips;
-        track_.CreateTrackMixer([d](std::string_view name) { return d->GetGenericBinding(name); });
-        track_.OnGraphStart();
-    }
-    playing_ = playing;
-    if (!playing) return;
-    lastTime_ = d->time();
-    track_.ProcessFrame(follower.get(), lastTime_);
-}
-
-void registerNavMeshAgentControlTypes() {
-    platform::registerType<NavMeshAgentControlPlayback, platform::Component>(
-        "NavMeshAgentControlPlayback")
-        .field("director", &NavMeshAgentControlPlayback::director)
-        .field("follower", &NavMeshAgentControlPlayback::follower)
-        .field("clips", &NavMeshAgentControlPlayback::clips);
 }

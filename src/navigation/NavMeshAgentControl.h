@@ -3,19 +3,16 @@
 // The destination track of cutscene timelines: clips that send a follower somewhere. Any game
 // code may include it.
 //
-// The timeline kit has no custom tracks yet, so these classes carry the track's logic on their
-// own, behind a small seam a timeline player drives: create the playables with a resolver of the
-// clips' scene references (CreateTrackMixer), clear them when the timeline's graph starts
+// The timeline kit plays these as its custom track type "NavMeshAgentControl"
+// (src/narrative/CutsceneTracks.cpp) through a small seam: create the playables with a resolver
+// of the clips' scene references (CreateTrackMixer), clear them when the director starts playing
 // (OnGraphStart), and on each evaluated frame hand the bound object and the time to
-// ProcessFrame, or, when the player mixes the weights itself, call the mixer's ProcessFrame.
-// Until then NavMeshAgentControlPlayback drives a track from scene data, following a director.
+// ProcessFrame; a player that mixes the weights itself calls the mixer's ProcessFrame.
 
 #include "navigation/AIController.h"
-#include "platform/core/Component.h"
 #include "platform/core/FieldCodec.h"
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
-#include "platform/timeline/PlayableDirector.h"
 
 #include <functional>
 #include <span>
@@ -95,25 +92,3 @@ inline void reflect(platform::StructFields<NavMeshAgentControlClip>& f) {
         .field("destination", &NavMeshAgentControlClip::destination)
         .field("template", &NavMeshAgentControlClip::template_);
 }
-
-// A destination track played along with a PlayableDirector: each frame the director plays (read
-// after the timeline phase, in LateUpdate) the clips are applied to `follower` at the director's
-// time. A run starts when the director goes from paused to playing, or when its time went back
-// (a Stop and Play between frames; with the Loop wrap mode that is the loop, the same run): the
-// playables are created then, resolving each clip's destination by the director's bindings (its
-// stream names), and every clip may hand its destination over once in the run.
-class NavMeshAgentControlPlayback : public platform::Component {
-public:
-    platform::Ref<platform::PlayableDirector> director;
-    platform::Ref<AS::AIController> follower; // the track's bound object
-    std::vector<NavMeshAgentControlClip> clips;
-
-    void LateUpdate() override;
-
-private:
-    NavMeshAgentControlTrack track_;
-    bool playing_ = false;
-    double lastTime_ = 0;
-};
-
-void registerNavMeshAgentControlTypes();

@@ -1,11 +1,9 @@
 #include "navigation/NavigationTypes.h"
 
 #include "navigation/AIController.h"
-#include "navigation/NavMeshAgentControl.h"
 #include "navigation/PathManager.h"
 
 void registerNavigationGameTypes() {
     registerPathManagerTypes();
     AS::registerAIControllerTypes();
-    registerNavMeshAgentControlTypes();
 }

@@ -1,5 +1,5 @@
 #pragma once
 
-// Registers the guidance line (PathManager, PathTarget, PathFollow), the follower
-// (AS.AIController) and the destination track's playback (NavMeshAgentControlPlayback).
+// Registers the guidance line (PathManager, PathTarget, PathFollow) and the follower
+// (AS.AIController).
 void registerNavigationGameTypes();

@@ -172,20 +172,19 @@ namespace {
 
 class DestinationPlayback : public Follower {};
 
-TEST_F(DestinationPlayback, FollowsTheDirectorAndHandsEachClipOverOncePerRun) {
+TEST_F(DestinationPlayback, TimelineTrackHandsEachClipOverOncePerRun) {
     steps(2);
+    const TimelineLoad timeline =
+        parseTimeline(Json::parse(R"({ "duration": 6, "tracks": [
+      { "kind": "Custom", "type": "NavMeshAgentControl", "streamName": "Follower",
+        "data": { "clips": [ { "start": 1, "end": 3, "destination": "Bedroom" } ] } } ] })"),
+                      "timelines/Send.timeline.json", "Send.timeline.json");
+    ASSERT_TRUE(timeline.asset) << timeline.errors.front();
     GameObject& go = createGameObject("Cutscene");
     auto& director = go.addComponent<PlayableDirector>();
-    director.playableAsset = loadTimeline("timelines/StoryCutscene.timeline.json").asset; // 6 s
-    ASSERT_TRUE(director.playableAsset);
+    director.playableAsset = timeline.asset;
+    director.m_SceneBindings.push_back({"Follower", follower});
     director.m_SceneBindings.push_back({"Bedroom", target("BedroomTarget")});
-    auto& playback = go.addComponent<NavMeshAgentControlPlayback>();
-    playback.director = &director;
-    playback.follower = follower;
-    playback.clips.resize(1);
-    playback.clips[0].start = 1;
-    playback.clips[0].end = 3;
-    playback.clips[0].destination = "Bedroom";
 
     steps(60);
     EXPECT_EQ(follower->target.get(), player) << "nothing while the director is not playing";

@@ -142,6 +142,9 @@ DesktopResult run(Engine& engine, const DesktopConfig& config) {
         const bool inLevel = findGameObjectWithTag("Player") != nullptr;
 
         ImGui_ImplOpenGL3_NewFrame();
+        // The font atlas lives on the GPU from the first frame on; its CPU copies (some 20 MB
+        // for three sizes of two faces) can go.
+        if (frame == 0) ImGui::GetIO().Fonts->ClearTexData();
         ImGui_ImplSDL2_NewFrame();
         painter.begin(width, height, dt);
         painter.paintElements(ui::elements(), input.pointerLook());

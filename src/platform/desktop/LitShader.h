@@ -44,14 +44,21 @@ uniform vec3 uFogColor;
 uniform float uFogStart;
 uniform float uFogEnd;
 uniform sampler2DShadow uShadowMap;
+uniform float uUnlit; // 1 for line strips and particles: their colour as given
 out vec4 fragColor;
 
 float shadowFactor(vec3 n) {
     vec3 p = vLightClip.xyz / vLightClip.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = mix(0.004, 0.0015, abs(dot(n, uLightDirection)));
-    // One linear-filtered comparison: the driver blends the four nearest texels (2x2 PCF).
-    return texture(uShadowMap, vec3(p.xy, p.z - bias));
+    // Four linear-filtered comparisons half a texel apart on the diagonals: each blends four
+    // texels, so the edge is a soft ramp rather than a staircase.
+    vec2 h = 0.5 / vec2(textureSize(uShadowMap, 0));
+    float z = p.z - bias;
+    return 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-h.x, -h.y), z)) +
+                   texture(uShadowMap, vec3(p.xy + vec2(h.x, -h.y), z)) +
+                   texture(uShadowMap, vec3(p.xy + vec2(-h.x, h.y), z)) +
+                   texture(uShadowMap, vec3(p.xy + vec2(h.x, h.y), z)));
 }
 
 void main() {
@@ -60,7 +67,7 @@ void main() {
     float diffuse = max(dot(n, uLightDirection), 0.0);
     float shadow = diffuse > 0.0 ? shadowFactor(n) : 1.0;
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    vec3 color = albedo.rgb * (ambient + uLightColor * (diffuse * shadow));
+    vec3 color = mix(albedo.rgb * (ambient + uLightColor * (diffuse * shadow)), albedo.rgb, uUnlit);
     float fog = clamp((vDistance - uFogStart) / (uFogEnd - uFogStart), 0.0, 1.0);
     fragColor = vec4(mix(color, uFogColor, fog), albedo.a);
 }

@@ -12,8 +12,10 @@
 #include "platform/desktop/SkyShader.h"
 #include "platform/desktop/ViewMath.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/rendering/LineRenderer.h"
 #include "platform/rendering/MeshFilter.h"
 #include "platform/rendering/MeshRenderer.h"
+#include "platform/rendering/ParticleSystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,13 +28,14 @@ constexpr int kShadowMapSize = 1024;      // texels across the shadowed area: 1.
 constexpr float kShadowHalfExtent = 9;    // metres round the view's focus that get shadows
 constexpr float kShadowDepth = 60;        // metres of light depth covered
 constexpr float kFocusDistance = 6;       // metres ahead of the eye the shadowed area centres on
+constexpr int kMaxParticles = 256;        // per effect: a trail marker's sparkle, not a storm
 constexpr float kFlatOnTheGround = 0.05f; // metres: static shapes this low cast no shadow
 constexpr std::uint32_t kBodyMaterialBase = 1u << 20; // sort ids of the characters' palette
 
 // The daylight of the house: a warm sun from high up, a pale blue sky.
 const Vector3 kTowardsLight = Vector3{-0.45f, 0.8f, -0.4f}.normalized();
 constexpr Vector3 kLightColor{0.78f, 0.74f, 0.66f};
-constexpr Vector3 kSkyAmbient{0.4f, 0.44f, 0.52f};
+constexpr Vector3 kSkyAmbient{0.46f, 0.5f, 0.58f};
 constexpr Vector3 kGroundAmbient{0.27f, 0.25f, 0.23f};
 constexpr Vector3 kZenith{0.32f, 0.55f, 0.86f};
 constexpr Vector3 kHorizon{0.78f, 0.86f, 0.94f};
@@ -142,6 +145,8 @@ const GpuMesh* SceneRenderer::meshFor(const std::shared_ptr<Mesh>& mesh, int& pr
 
 void SceneRenderer::collect() {
     items_.clear();
+    lines_.clear();
+    particles_.clear();
     std::vector<StaticSource> statics;
     std::uint64_t signature = 14695981039346656037ull;
     bodyParts_.clear();
@@ -158,6 +163,12 @@ void SceneRenderer::collect() {
             if (animator && animator->enabled() && animator->runtimeAnimatorController)
                 r.humanoids_.pose(*const_cast<Animator*>(animator), r.dt_, r.bodyParts_);
             moving = moving || animator || go.getComponent<Rigidbody>();
+            if (const auto* line = go.getComponent<LineRenderer>();
+                line && line->enabled() && line->positionCount() >= 2)
+                r.lines_.push_back(line);
+            if (const auto* effect = go.getComponent<ParticleSystem>();
+                effect && effect->enabled() && effect->isEmitting())
+                r.particles_.push_back(effect);
             const auto* renderer = go.getComponent<MeshRenderer>();
             const auto* filter = go.getComponent<MeshFilter>();
             if (renderer && renderer->enabled() && filter) {
@@ -237,6 +248,79 @@ void SceneRenderer::rebuildStaticBatch() {
     staticCasters_ = GpuMesh(casters);
 }
 
+void SceneRenderer::buildEffects(Vector3 eye, Quaternion look) {
+    effects_.positions.clear();
+    effects_.normals.clear();
+    effects_.colors.clear();
+    effects_.indices.clear();
+    const auto quad = [&](Vector3 a, Vector3 b, Vector3 c, Vector3 d, Color ca, Color cb) {
+        const auto base = static_cast<unsigned>(effects_.positions.size());
+        for (Vector3 p : {a, b, c, d})
+            effects_.positions.push_back(p);
+        for (Color col : {ca, ca, cb, cb})
+            effects_.colors.push_back(col);
+        for (unsigned i : {0u, 1u, 2u, 0u, 2u, 3u})
+            effects_.indices.push_back(base + i);
+    };
+    for (const LineRenderer* line : lines_) {
+        const Material* material = line->material().get();
+        Color tint = material ? material->color : Color::white;
+        if (material && material->hasFloat("_Alpha")) tint.a *= material->getFloat("_Alpha");
+        const int n = line->positionCount();
+        const Vector3 planeNormal = line->transform().rotation() * Vector3::forward;
+        for (int i = 0; i + 1 < n; ++i) {
+            const Vector3 p0 = line->worldPosition(i), p1 = line->worldPosition(i + 1);
+            const Vector3 along = (p1 - p0).normalized();
+            const Vector3 facing = line->alignment == LineAlignment::View
+                                       ? (eye - (p0 + p1) * 0.5f).normalized()
+                                       : planeNormal;
+            const Vector3 side = Vector3::cross(along, facing).normalized();
+            const float f0 = static_cast<float>(i) / static_cast<float>(n - 1);
+            const float f1 = static_cast<float>(i + 1) / static_cast<float>(n - 1);
+            const Vector3 s0 = side * (line->widthAt(f0) * 0.5f),
+                          s1 = side * (line->widthAt(f1) * 0.5f);
+            quad(p0 - s0, p0 + s0, p1 + s1, p1 - s1, line->colorAt(f0) * tint,
+                 line->colorAt(f1) * tint);
+        }
+    }
+    const Vector3 right = look * Vector3::right, up = look * Vector3::up;
+    for (const ParticleSystem* effect : particles_) {
+        // Particles are worked out from the effect's clock, not simulated: particle k was born
+        // k / rate seconds ago and flies from the emitter along a direction of its own.
+        const float rate = std::max(effect->rateOverTime, 0.f);
+        const float life = std::max(effect->startLifetime, 0.01f);
+        const float now = effect->time();
+        const Transform& t = effect->transform();
+        const Vector3 origin = t.position();
+        const Quaternion rotation = t.rotation();
+        const int count = std::min(kMaxParticles, static_cast<int>(rate * life) + 1);
+        const float half = effect->startSize * 0.5f;
+        for (int k = 0; k < count && rate > 0; ++k) {
+            const float born = std::floor(now * rate) - static_cast<float>(k);
+            if (born < 0) break;
+            const float age = now - born / rate;
+            if (age < 0 || age > life) continue;
+            // A well-mixed hash of the particle's number, so neighbours fly apart.
+            auto seed = static_cast<std::uint32_t>(born) + 0x9e3779b9u;
+            const auto next = [&seed] {
+                seed ^= seed >> 16;
+                seed *= 0x7feb352du;
+                seed ^= seed >> 15;
+                seed *= 0x846ca68bu;
+                seed ^= seed >> 16;
+                return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) - 0.5f;
+            };
+            const Vector3 dir = rotation * Vector3{next(), 1, next()}.normalized();
+            const Vector3 p = origin + dir * (effect->startSpeed * age);
+            Color c = effect->startColor;
+            c.a *= 1 - age / life;
+            quad(p - right * half - up * half, p - right * half + up * half,
+                 p + right * half + up * half, p + right * half - up * half, c, c);
+        }
+    }
+    effectsMesh_.update(effects_);
+}
+
 void SceneRenderer::drawShadows(const Matrix4x4& lightViewProjection) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
     glViewport(0, 0, kShadowMapSize, kShadowMapSize);
@@ -301,7 +385,19 @@ void SceneRenderer::drawItems(const Matrix4x4& viewProjection, const Matrix4x4& 
         item.mesh->draw();
         ++drawCalls_;
     }
-    if (!blending) drawSky(viewProjection);
+    if (!blending) {
+        drawSky(viewProjection);
+        lit_.use();
+        applyPipeline(Pipeline::Transparent);
+    }
+    if (!effectsMesh_.empty()) {
+        Shader::set(lit_.uniform("uUnlit"), 1.f);
+        setModel(Matrix4x4::identity);
+        Shader::set(tint, Color::white);
+        effectsMesh_.draw();
+        ++drawCalls_;
+        Shader::set(lit_.uniform("uUnlit"), 0.f);
+    }
 }
 
 void SceneRenderer::drawSky(const Matrix4x4& viewProjection) {
@@ -361,6 +457,7 @@ bool SceneRenderer::render(int width, int height, float dt) {
     const Matrix4x4 lightViewProjection =
         orthographic(kShadowHalfExtent, 0, kShadowDepth) * viewMatrix(lightEye, lightRotation);
     drawShadows(lightViewProjection);
+    buildEffects(eye, look);
 
     glViewport(0, 0, width, height);
     applyPipeline(Pipeline::Opaque);

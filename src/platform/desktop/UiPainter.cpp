@@ -22,9 +22,9 @@ namespace {
 
 constexpr std::array<float, 3> kFontSizes = {18, 36, 72}; // pixels baked into the atlas
 constexpr float kBoldFrom = 44;          // reference font sizes from here up are titles, in bold
-constexpr float kCornerRadius = 16;      // reference units; friendly rounded buttons
+constexpr float kCornerRadius = 16;      // canvas units; friendly rounded buttons
 constexpr float kFullScreenShare = 0.8f; // panels covering this much of a side stay square
-constexpr float kShadowOffset = 4;       // reference units below a button its shadow falls
+constexpr float kShadowOffset = 4;       // canvas units below a button its shadow falls
 constexpr int kMaxCornerSegments = 8;    // a rounded corner this large still looks smooth
 constexpr int kGroupRefresh = 30;        // frames between lookups of an element's canvas groups
 const char* const kFontDir = "/usr/share/fonts/truetype/dejavu/";

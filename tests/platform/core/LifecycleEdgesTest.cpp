@@ -275,6 +275,14 @@ TEST_F(Lifecycle, TasksReturnValuesToTheTaskAwaitingThem) {
         << "direct, after waits, nested, move-only";
     EXPECT_TRUE(log.contains(LogLevel::Error, "Exception in task: no network"))
         << "a failing task ends the chain; its awaiter is not resumed with a made-up value";
+
+    // Switched off while an awaited task waits: the whole chain is freed, nothing resumes.
+    auto& stopped = engine->createGameObject("stopped").addComponent<Downloader>();
+    stopped.StartCoroutine(stopped.run());
+    frames(1); // the first value is in; the chain now waits inside name()
+    stopped.gameObject().SetActive(false);
+    frames(30);
+    EXPECT_THAT(stopped.got, ElementsAre("40"));
 }
 
 // ----- orders that hold and are documented -----
