@@ -14,6 +14,7 @@
 #include "core/MissionTypes.h"
 #include "frontend/FrontEndTypes.h"
 #include "interaction/InteractionTypes.h"
+#include "levels/LevelTypes.h"
 #include "moreapps/MoreAppsHandler.h"
 #include "narrative/DialogueManager.h"
 #include "navigation/NavigationTypes.h"
@@ -26,6 +27,7 @@
 #include "platform/input/InputTypes.h"
 #include "platform/navigation/NavigationTypes.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/rendering/Lighting.h"
 #include "platform/rendering/RenderingTypes.h"
 #include "platform/timeline/PlayableDirector.h"
 #include "platform/tween/Tween.h"
@@ -38,6 +40,7 @@ void registerAllTypes() {
     // Engine types first: game types name them as their bases and field types.
     platform::registerCoreTypes();
     platform::registerRenderingTypes();
+    platform::registerLightingAndVideoTypes();
     platform::registerUiTypes();
     platform::registerAudioTypes();
     platform::registerInputTypes();
@@ -64,6 +67,7 @@ void registerAllTypes() {
     registerFrontEndTypes();
     registerDataManagerTypes();
     registerNavigationGameTypes();
+    registerLevelTypes();
     registerDemoTypes();
     registerAnalyticsTypes();
     registerPopupTypes();

@@ -8,6 +8,7 @@
 #include "core/ServiceCalls.h"
 #include "core/UIManager.h"
 #include "frontend/level_selection_script.h"
+#include "levels/player_refrence.h"
 #include "narrative/Cutscene.h"
 #include "narrative/DialogueManager.h"
 #include "navigation/PathManager.h"
@@ -33,6 +34,7 @@ void resetGameStatics() {
     AS::UIManager::_Instance = {};
     DataManager::_Instance = {};
     PathManager::_instance = {};
+    player_refrence::instance = {};
     AS::serviceHooks() = {};
 }
 
