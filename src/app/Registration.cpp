@@ -1,5 +1,6 @@
 #include "app/Registration.h"
 
+#include "ads/AdsTypes.h"
 #include "app/DemoSpinner.h"
 #include "camera/CameraFocus.h"
 #include "camera/CameraManager.h"
@@ -62,6 +63,7 @@ void registerAllTypes() {
     registerDataManagerTypes();
     registerNavigationGameTypes();
     registerDemoTypes();
+    registerAdsTypes();
 }
 
 } // namespace app

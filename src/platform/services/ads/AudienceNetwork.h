@@ -6,7 +6,10 @@
 // includes it. Callbacks run on the main thread at the start of a frame; a disposed or dropped
 // ad calls none.
 
+#include "platform/core/FieldCodec.h"
 #include "platform/ui/Rect.h"
+
+#include <array>
 
 #include <functional>
 #include <memory>
@@ -20,6 +23,13 @@ namespace platform::audience {
 
 enum class AdSize { BANNER_HEIGHT_50 = 0, BANNER_HEIGHT_90 = 1, RECTANGLE_HEIGHT_250 = 2 };
 enum class AdPosition { CUSTOM = 0, TOP = 1, BOTTOM = 2 };
+
+// Scene data writes positions by name.
+constexpr auto describe(AdPosition) {
+    using N = EnumName<AdPosition>;
+    return std::array{N{"CUSTOM", AdPosition::CUSTOM}, N{"TOP", AdPosition::TOP},
+                      N{"BOTTOM", AdPosition::BOTTOM}};
+}
 
 // What the three ad kinds share: a placement, a load and the four callbacks.
 class Ad : public std::enable_shared_from_this<Ad> {
