@@ -7,6 +7,7 @@
 #include "app/save_command.h"
 #include "platform/core/Engine.h"
 #include "platform/core/ScratchDir.h"
+#include "platform/services/ads/AdsConfig.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
@@ -25,6 +26,10 @@ int runCli(int argc, char** argv) {
     cli.add_option("--assets", assets, "the assets folder")->capture_default_str();
     cli.add_option("--data-dir", dataDir, "the data folder (saves, settings, caches)");
     cli.add_option("--seed", options.seed, "seed of the random source")->capture_default_str();
+    std::string adsFile;
+    cli.add_option("--ads", adsFile,
+                   "what the simulated ad networks answer (default: <assets>/config/ads.json)")
+        ->check(CLI::ExistingFile);
 
     auto* run =
         cli.add_subcommand("run", "run headless from a scene, optionally driven by a scenario");
@@ -65,6 +70,16 @@ int runCli(int argc, char** argv) {
     }
     options.assetsDir = assets;
     options.dataDir = dataDir;
+    if (!adsFile.empty()) {
+        // A file given by hand is checked before anything runs: a typo must not go unnoticed.
+        std::vector<std::string> errors;
+        if (!platform::ads::readAdsConfig(adsFile, errors)) {
+            for (const auto& e : errors)
+                std::cerr << e << "\n";
+            return 1;
+        }
+    }
+    platform::ads::setAdsConfigFile(adsFile);
 
     if (*run) return runHeadless(options);
     if (*playCommand) {

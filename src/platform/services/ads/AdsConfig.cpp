@@ -35,7 +35,10 @@ struct Reader {
     std::string prefix;
     std::vector<std::string> errors;
     void fail(const std::string& where, const std::string& what) {
-        errors.push_back(prefix + where + ": " + what);
+        // The whole document has the empty pointer: "file: what" rather than "file:: what".
+        errors.push_back(where.empty() && !prefix.empty() && prefix.back() == ':'
+                             ? prefix + " " + what
+                             : prefix + where + ": " + what);
     }
 };
 
