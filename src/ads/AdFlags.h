@@ -17,17 +17,19 @@ namespace adflags {
 inline constexpr std::string_view kAmazonAds = "AmazonAds"; // 1: Amazon mode
 inline constexpr std::string_view kIsFamily = "IsFamily";   // 1: family mode
 inline constexpr std::string_view kAdspur = "adspur";       // not 0: ads suppressed
-inline constexpr std::string_view kBanner = "banner"; // 0 in-house only, 1 full width, 2 top
-inline constexpr std::string_view kShowAds = "Show_Ads";   // interstitials while 0 or 1
-inline constexpr std::string_view k2ads = "2ads";          // reserved, always 0
-inline constexpr std::string_view kRefresh = "refresh";    // in-house child 1 shown this run
+inline constexpr std::string_view kBanner = "banner";       // 0 in-house only, 1 full width, 2 top
+inline constexpr std::string_view kShowAds = "Show_Ads";    // interstitials while 0 or 1
+inline constexpr std::string_view k2ads = "2ads";           // reserved, always 0
+inline constexpr std::string_view kRefresh = "refresh";     // in-house child 1 shown this run
 inline constexpr std::string_view kDisapleit = "disapleit"; // 0: a panel still has to hide
-inline constexpr std::string_view kPOP = "POP";            // the main menu was left once
-inline constexpr std::string_view kPAK = "PAK";            // an AdMob banner view is up
-inline constexpr std::string_view kUpdate = "update";      // the in-house layout is adjusted
-inline constexpr std::string_view kMGRU = "MGRU";          // rate-us popup suppressed
+inline constexpr std::string_view kPOP = "POP";             // the main menu was left once
+inline constexpr std::string_view kPAK = "PAK";             // an AdMob banner view is up
+inline constexpr std::string_view kUpdate = "update";       // the in-house layout is adjusted
+inline constexpr std::string_view kMGRU = "MGRU";           // rate-us popup suppressed
 
-inline int flag(std::string_view key) { return platform::engine().settings().getInt(key); }
+inline int flag(std::string_view key) {
+    return platform::engine().settings().getInt(key);
+}
 inline void setFlag(std::string_view key, int value) {
     platform::engine().settings().setInt(key, value);
 }

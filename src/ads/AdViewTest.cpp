@@ -1,7 +1,7 @@
 #include "ads/AdViewTest.h"
 
-#include "ads/AddIds.h"
 #include "ads/AdFlags.h"
+#include "ads/AddIds.h"
 #include "ads/AdmobScript.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
@@ -15,7 +15,7 @@ Ref<AdViewTest> AdViewTest::instance;
 std::vector<std::function<void(const std::string&)>> AdViewTest::BannerAdLoadFailed;
 
 namespace {
-constexpr float kCustomY = 100;       // where the custom position puts the banner
+constexpr float kCustomY = 100;         // where the custom position puts the banner
 constexpr float kHalfWidthLeft = 0.25f; // half-width banners start a quarter in: centred
 constexpr float kHalfWidth = 0.5f;
 } // namespace
@@ -26,8 +26,10 @@ float height(AdSize size, int style, ENUM_Device_Type device) {
     switch (size) {
     case AdSize::BANNER_HEIGHT_50:
         return device == ENUM_Device_Type::Tablet ? 50.f : style == 1 ? 40.f : 50.f;
-    case AdSize::BANNER_HEIGHT_90: return 90;
-    case AdSize::RECTANGLE_HEIGHT_250: return 250;
+    case AdSize::BANNER_HEIGHT_90:
+        return 90;
+    case AdSize::RECTANGLE_HEIGHT_250:
+        return 250;
     }
     return 0;
 }
@@ -37,13 +39,19 @@ Rect atXY(float x, float y, float W, float h, int style) {
     return {W * kHalfWidthLeft, y, W * kHalfWidth, h};
 }
 
-Rect atY(float y, float W, float h, int style) { return atXY(0, y, W, h, style); }
+Rect atY(float y, float W, float h, int style) {
+    return atXY(0, y, W, h, style);
+}
 
 Rect at(AdPosition position, float W, float H, float h, int style) {
     switch (position) {
-    case AdPosition::TOP: return atY(0, W, h, style);
-    case AdPosition::BOTTOM: return atY(H - h, W, h, style);
-    case AdPosition::CUSTOM: logWarning("Use Show(double y) instead"); return atY(0, W, h, style);
+    case AdPosition::TOP:
+        return atY(0, W, h, style);
+    case AdPosition::BOTTOM:
+        return atY(H - h, W, h, style);
+    case AdPosition::CUSTOM:
+        logWarning("Use Show(double y) instead");
+        return atY(0, W, h, style);
     }
     return atY(0, W, h, style);
 }
@@ -57,7 +65,9 @@ void AdViewTest::Awake() {
     ironsource::setBannerAdLoadFailed(&AdViewTest::onIronSourceBannerFailed);
 }
 
-void AdViewTest::Start() { instance = Ref<AdViewTest>(this); }
+void AdViewTest::Start() {
+    instance = Ref<AdViewTest>(this);
+}
 
 void AdViewTest::Update() {
     const std::string& now = platform::ads::adNetworks().config().orientation;
@@ -68,7 +78,8 @@ void AdViewTest::Update() {
 
 namespace {
 float bannerHeight(const audience::AdView& view) {
-    return adview::height(view.size(), adflags::flag(adflags::kBanner), DeviceTypeChecker::GetDeviceType());
+    return adview::height(view.size(), adflags::flag(adflags::kBanner),
+                          DeviceTypeChecker::GetDeviceType());
 }
 } // namespace
 
@@ -81,7 +92,8 @@ void AdViewTest::showAt(AdPosition position) {
 
 void AdViewTest::showAtY(float y) {
     if (!adView) return;
-    adView->Show(adview::atY(y, ui::screenSize().x, bannerHeight(*adView), adflags::flag(adflags::kBanner)));
+    adView->Show(
+        adview::atY(y, ui::screenSize().x, bannerHeight(*adView), adflags::flag(adflags::kBanner)));
 }
 
 void AdViewTest::ShowBannerTop() {
@@ -134,25 +146,39 @@ void AdViewTest::Hidee() {
 void AdViewTest::setAdViewPosition(AdPosition position) {
     switch (position) {
     case AdPosition::TOP:
-    case AdPosition::BOTTOM: showAt(position); break;
-    case AdPosition::CUSTOM: showAtY(kCustomY); break;
+    case AdPosition::BOTTOM:
+        showAt(position);
+        break;
+    case AdPosition::CUSTOM:
+        showAtY(kCustomY);
+        break;
     }
     currentAdViewPosition = position;
 }
 
 void AdViewTest::ChangePosition() {
     switch (currentAdViewPosition) {
-    case AdPosition::CUSTOM: setAdViewPosition(AdPosition::TOP); break;
-    case AdPosition::TOP: setAdViewPosition(AdPosition::BOTTOM); break;
-    case AdPosition::BOTTOM: setAdViewPosition(AdPosition::CUSTOM); break;
+    case AdPosition::CUSTOM:
+        setAdViewPosition(AdPosition::TOP);
+        break;
+    case AdPosition::TOP:
+        setAdViewPosition(AdPosition::BOTTOM);
+        break;
+    case AdPosition::BOTTOM:
+        setAdViewPosition(AdPosition::CUSTOM);
+        break;
     }
 }
 
-void AdViewTest::NextScene() { engine().scenes().loadScene("NativeAdScene"); }
+void AdViewTest::NextScene() {
+    engine().scenes().loadScene("NativeAdScene");
+}
 
 void AdViewTest::onIronSourceBannerFailed(const std::string& error) {
-    if (adflags::flag(adflags::kPOP) != 1) return adflags::note("AdViewTest", "ironSource banner failure dropped (POP is not 1)");
+    if (adflags::flag(adflags::kPOP) != 1)
+        return adflags::note("AdViewTest", "ironSource banner failure dropped (POP is not 1)");
     adflags::setChildActive(adflags::kBanClone, 0, true);
-    for (const auto& subscriber : std::vector(BannerAdLoadFailed)) subscriber(error);
+    for (const auto& subscriber : std::vector(BannerAdLoadFailed))
+        subscriber(error);
     adflags::setChildActive(adflags::kBanClone, 0, true);
 }

@@ -23,8 +23,10 @@ const AddData* AddData::Instance() {
             throw std::runtime_error("no prefab \"" + prefab + "\"");
         data = AddData{prefab};
     } catch (const std::exception& e) {
-        platform::logError(file.string() + ": the ad settings asset needs {\"prefab\": NAME} of a "
-                                           "prefab (" + e.what() + ")");
+        platform::logError(file.string() +
+                           ": the ad settings asset needs {\"prefab\": NAME} of a "
+                           "prefab (" +
+                           e.what() + ")");
     }
     return data ? &*data : nullptr;
 }

@@ -102,7 +102,8 @@ std::filesystem::path& loadedFrom() {
 } // namespace
 
 void AddIds::Reset() {
-    for (const auto& f : textFields()) f.value->clear();
+    for (const auto& f : textFields())
+        f.value->clear();
     Bundle = ABundle = 0;
     loadedFrom().clear();
 }
@@ -137,24 +138,29 @@ std::vector<std::string> AddIds::Load(const std::filesystem::path& file) {
         auto it = j.find(name);
         if (it == j.end() || !it->is_number_integer() || it->get<int>() < 1)
             errors.push_back(at + name + ": give the version code, a whole number of at least 1");
-        else *value = it->get<int>();
+        else
+            *value = it->get<int>();
     }
     for (auto it = j.begin(); it != j.end(); ++it) {
         bool known = it.key() == "Bundle" || it.key() == "ABundle" || it.key() == "comment";
-        for (const auto& f : fields) known = known || it.key() == f.name;
+        for (const auto& f : fields)
+            known = known || it.key() == f.name;
         if (!known) errors.push_back(at + it.key() + ": not an identifier of the ad layer");
     }
     if (errors.empty() && AdmobInterstitialId_Amazon != AdmobInterstitialId)
         errors.push_back(at + "AdmobInterstitialId_Amazon: must be the same unit as "
                               "AdmobInterstitialId");
-    if (!errors.empty()) Reset();
-    else loadedFrom() = file;
+    if (!errors.empty())
+        Reset();
+    else
+        loadedFrom() = file;
     return errors;
 }
 
 void AddIds::EnsureLoaded() {
     const auto file = platform::engine().assets().root() / "config" / "AddIds.json";
     if (loadedFrom() == file) return;
-    for (const auto& e : Load(file)) platform::logError(e);
+    for (const auto& e : Load(file))
+        platform::logError(e);
     loadedFrom() = file; // once per folder, even after errors: the log already says why
 }

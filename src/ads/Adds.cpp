@@ -1,7 +1,7 @@
 #include "ads/Adds.h"
 
-#include "ads/AddIds.h"
 #include "ads/AdFlags.h"
+#include "ads/AddIds.h"
 #include "ads/AdmobScript.h"
 #include "platform/services/ads/AppLovin.h"
 #include "platform/services/ads/IronSource.h"

@@ -1,8 +1,8 @@
 #include "ads/AddsCalling.h"
 
-#include "ads/AddIds.h"
 #include "ads/AdFlags.h"
 #include "ads/AdViewTest.h"
+#include "ads/AddIds.h"
 #include "ads/AdmobScript.h"
 #include "ads/AudienceAds.h"
 #include "core/ServiceCalls.h"
@@ -17,13 +17,13 @@ namespace plugin = platform::admobplugin;
 
 namespace {
 
-constexpr int kPanelWidth = 290;  // the panel banner beside the menu panels
+constexpr int kPanelWidth = 290; // the panel banner beside the menu panels
 constexpr int kPanelHeight = 240;
 
 std::string flags() {
     std::string s;
-    for (auto key : {adflags::kAdspur, adflags::kAmazonAds, adflags::kShowAds, adflags::kPOP, adflags::kBanner,
-                     adflags::kIsFamily})
+    for (auto key : {adflags::kAdspur, adflags::kAmazonAds, adflags::kShowAds, adflags::kPOP,
+                     adflags::kBanner, adflags::kIsFamily})
         s += (s.empty() ? "" : " ") + std::string(key) + "=" + std::to_string(adflags::flag(key));
     return s;
 }
@@ -57,8 +57,10 @@ void AddsCalling::Show_Ads() {
 }
 
 void AddsCalling::Amazon_Show_Ads() {
-    if (AdmobScript* admob = AdmobScript::instance.get()) admob->showInterstitial_Amazon();
-    else decide("Amazon_Show_Ads", "no AdMob integration in this run");
+    if (AdmobScript* admob = AdmobScript::instance.get())
+        admob->showInterstitial_Amazon();
+    else
+        decide("Amazon_Show_Ads", "no AdMob integration in this run");
 }
 
 void AddsCalling::Show_Rewarded_Ads() {
@@ -67,7 +69,8 @@ void AddsCalling::Show_Rewarded_Ads() {
         return Amazon_Show_Ads();
     }
     RewardedVideoAdTest* audience = RewardedVideoAdTest::instance.get();
-    if (!audience) return decide("Show_Rewarded_Ads", "no Audience Network rewarded video in this run");
+    if (!audience)
+        return decide("Show_Rewarded_Ads", "no Audience Network rewarded video in this run");
     decide("Show_Rewarded_Ads", "Audience Network first");
     audience->ShowRewardedVideo();
 }
@@ -75,7 +78,7 @@ void AddsCalling::Show_Rewarded_Ads() {
 void AddsCalling::Show_Rating() {
     const std::string& package = platform::ads::adNetworks().config().packageId;
     platform::openUrl(adflags::flag(adflags::kAmazonAds) == 1 ? amazonStoreLink(package)
-                                                      : googlePlayLink(package));
+                                                              : googlePlayLink(package));
     if (const auto& log = AS::serviceHooks().logScreen) log("RU");
 }
 

@@ -12,14 +12,14 @@
 
 class AddsCalling : public platform::Component {
 public:
-    static void Show_Ads();          // chain A: interstitial
-    static void Amazon_Show_Ads();   // the AdMob interstitial of Amazon mode
-    static void Show_Rewarded_Ads(); // chain B: rewarded ("adspur" not consulted)
-    static void Show_Rating();       // the store page; logs the screen "RU"
-    static void More_Games();        // developer page, or the rating page
-    static void Top_Banner();        // chain C
-    static void Pannels_Banner();    // the plugin's panel banner, while "POP" is 1
-    static void Remove_Banner();     // every banner off, "banner" = 0
+    static void Show_Ads();            // chain A: interstitial
+    static void Amazon_Show_Ads();     // the AdMob interstitial of Amazon mode
+    static void Show_Rewarded_Ads();   // chain B: rewarded ("adspur" not consulted)
+    static void Show_Rating();         // the store page; logs the screen "RU"
+    static void More_Games();          // developer page, or the rating page
+    static void Top_Banner();          // chain C
+    static void Pannels_Banner();      // the plugin's panel banner, while "POP" is 1
+    static void Remove_Banner();       // every banner off, "banner" = 0
     static void Admob_Banner_Failed(); // the in-house banner replaces the network banner
     static void Open_PrivacyPolicy();
 

@@ -6,7 +6,9 @@
 using namespace platform;
 namespace plugin = platform::admobplugin;
 
-void AdmobNative::Start() { initAdmob(); }
+void AdmobNative::Start() {
+    initAdmob();
+}
 
 void AdmobNative::OnDestroy() {
     // The plugin outlives this component: its handlers must not call into a destroyed one.

@@ -1,7 +1,7 @@
 #include "ads/AdmobScript.h"
 
-#include "ads/AddIds.h"
 #include "ads/AdFlags.h"
+#include "ads/AddIds.h"
 #include "ads/DeviceTypeChecker.h"
 #include "platform/core/Log.h"
 #include "platform/services/ads/AppLovin.h"
@@ -26,7 +26,7 @@ constexpr int kBottomLeftRows = 9;     // its y is the screen height over this
 void AdmobScript::Awake() {
     AddIds::EnsureLoaded();
     if (instance && instance.get() != this) {
-        DestroyImmediate(&gameObject());
+        Destroy(&gameObject()); // gone at the end of this frame: one integration per run
         return;
     }
     instance = Ref<AdmobScript>(this);
@@ -38,12 +38,15 @@ void AdmobScript::Start() {
     adflags::setFlag(adflags::kPAK, 0);
 }
 
-void AdmobScript::initAdmob() { RequestInterstitial(); }
+void AdmobScript::initAdmob() {
+    RequestInterstitial();
+}
 
 void AdmobScript::RequestInterstitial() {
     AddIds::EnsureLoaded();
-    const std::string& unit = adflags::flag(adflags::kAmazonAds) != 0 ? AddIds::AdmobInterstitialId_Amazon
-                                                              : AddIds::AdmobInterstitialId;
+    const std::string& unit = adflags::flag(adflags::kAmazonAds) != 0
+                                  ? AddIds::AdmobInterstitialId_Amazon
+                                  : AddIds::AdmobInterstitialId;
     interstitial = admob::InterstitialAd::create(unit);
     interstitial->LoadAd(admob::AdRequestBuilder().Build());
     Ref<AdmobScript> self(this);
@@ -67,7 +70,8 @@ void AdmobScript::showInterstitial() {
         RequestInterstitial();
         return;
     }
-    if (adflags::flag(adflags::kPOP) != 1) return adflags::note("AdmobScript", "no AdMob ad and POP is not 1: done");
+    if (adflags::flag(adflags::kPOP) != 1)
+        return adflags::note("AdmobScript", "no AdMob ad and POP is not 1: done");
     Invoke("Load", kIronSourceReload);
     if (ironsource::isRewardedVideoAvailable()) return ironsource::showRewardedVideo();
     if (ironsource::isInterstitialReady()) {
@@ -91,7 +95,9 @@ void AdmobScript::showInterstitial_Amazon() {
     RequestInterstitial();
 }
 
-void AdmobScript::Load() { ironsource::loadInterstitial(); }
+void AdmobScript::Load() {
+    ironsource::loadInterstitial();
+}
 
 namespace {
 // Every banner operation: the view up before is hidden first, and "PAK" ends at 1.
@@ -116,12 +122,24 @@ void loadAndShow() {
 }
 } // namespace
 
-void AdmobScript::BannerTL() { banner(&InitBannerTopLeft); }
-void AdmobScript::BannerTR() { banner(&InitBannerTopRight); }
-void AdmobScript::BannerTC() { banner(&InitBannerTopCenter); }
-void AdmobScript::BannerBL() { banner(&InitBannerBottomLeft); }
-void AdmobScript::BannerBR() { banner(&InitBannerBottomRight); }
-void AdmobScript::BannerBC() { banner(&InitBannerBottomCenter); }
+void AdmobScript::BannerTL() {
+    banner(&InitBannerTopLeft);
+}
+void AdmobScript::BannerTR() {
+    banner(&InitBannerTopRight);
+}
+void AdmobScript::BannerTC() {
+    banner(&InitBannerTopCenter);
+}
+void AdmobScript::BannerBL() {
+    banner(&InitBannerBottomLeft);
+}
+void AdmobScript::BannerBR() {
+    banner(&InitBannerBottomRight);
+}
+void AdmobScript::BannerBC() {
+    banner(&InitBannerBottomCenter);
+}
 
 void AdmobScript::InitBannerTopLeft() {
     // The top-left rectangle shares the top-right anchor, as the layout was tuned with.
@@ -136,7 +154,8 @@ void AdmobScript::InitBannerTopRight() {
 
 void AdmobScript::InitBannerTopCenter() {
     const int style = adflags::flag(adflags::kBanner);
-    if (style == 1) newView(AdSize::SmartBanner, AdPosition::Top);
+    if (style == 1)
+        newView(AdSize::SmartBanner, AdPosition::Top);
     else if (style == 2)
         newView(DeviceTypeChecker::GetDeviceType() == ENUM_Device_Type::Phone ? AdSize::Banner
                                                                               : AdSize::IABBanner,
@@ -147,8 +166,8 @@ void AdmobScript::InitBannerTopCenter() {
 void AdmobScript::InitBannerBottomLeft() {
     AddIds::EnsureLoaded();
     const int y = static_cast<int>(ui::screenSize().y) / kBottomLeftRows;
-    bannerView = admob::BannerView::create(AddIds::AdmobBannerId, AdSize::MediumRectangle,
-                                           kBottomLeftX, y);
+    bannerView =
+        admob::BannerView::create(AddIds::AdmobBannerId, AdSize::MediumRectangle, kBottomLeftX, y);
     loadAndShow();
 }
 
@@ -193,7 +212,9 @@ void AdmobScript::ShowRewardBasedVideo() {
 }
 
 namespace {
-void logged(const char* text) { logInfo(std::string("AdmobScript") + text); }
+void logged(const char* text) {
+    logInfo(std::string("AdmobScript") + text);
+}
 void freeMemory() {
     // Full-screen ads are heavy: the memory they leave behind goes back before play resumes.
     adflags::note("engine", "garbage collection, unload unused assets");
@@ -204,7 +225,9 @@ void AdmobScript::HandleOnAdOpening() {
     logged("- OnAdOpening() was fired ");
     freeMemory();
 }
-void AdmobScript::HandleOnAdLoaded() { logged("- OnAdLoaded() was fired "); }
+void AdmobScript::HandleOnAdLoaded() {
+    logged("- OnAdLoaded() was fired ");
+}
 void AdmobScript::HandleOnAdLeavingApplication() {
     logged("- OnAdLeavingApplication() was fired ");
 }
@@ -216,11 +239,21 @@ void AdmobScript::HandleOnAdFailedToLoad(const std::string&) {
     logged("- OnAdFailedToLoad() was fired ");
 }
 
-void AdmobScript::HandleAdLoaded() { logInfo("HandleAdLoaded event received."); }
+void AdmobScript::HandleAdLoaded() {
+    logInfo("HandleAdLoaded event received.");
+}
 void AdmobScript::HandleAdFailedToLoad(const std::string& message) {
     logInfo("HandleFailedToReceiveAd event received with message: " + message);
 }
-void AdmobScript::HandleAdOpened() { logInfo("HandleAdOpened event received"); }
-void AdmobScript::HandleAdClosing() { logInfo("HandleAdClosing event received"); }
-void AdmobScript::HandleAdClosed() { logInfo("HandleAdClosed event received"); }
-void AdmobScript::HandleAdLeftApplication() { logInfo("HandleAdLeftApplication event received"); }
+void AdmobScript::HandleAdOpened() {
+    logInfo("HandleAdOpened event received");
+}
+void AdmobScript::HandleAdClosing() {
+    logInfo("HandleAdClosing event received");
+}
+void AdmobScript::HandleAdClosed() {
+    logInfo("HandleAdClosed event received");
+}
+void AdmobScript::HandleAdLeftApplication() {
+    logInfo("HandleAdLeftApplication event received");
+}

@@ -14,7 +14,7 @@
 class AdmobScript : public platform::Component {
 public:
     static platform::Ref<AdmobScript> instance;
-    static std::shared_ptr<platform::admob::BannerView> bannerView;    // the banner created last
+    static std::shared_ptr<platform::admob::BannerView> bannerView;       // the banner created last
     static std::shared_ptr<platform::admob::InterstitialAd> interstitial; // requested last
     static platform::admob::RewardBasedVideoAd* reward; // the SDK's object once requested
 

@@ -1,9 +1,9 @@
 #include "ads/AdsTypes.h"
 
+#include "ads/AdViewTest.h"
 #include "ads/AddIds.h"
 #include "ads/Adds.h"
 #include "ads/AddsCalling.h"
-#include "ads/AdViewTest.h"
 #include "ads/AdmobNative.h"
 #include "ads/AdmobScript.h"
 #include "ads/AudienceAds.h"
@@ -113,7 +113,8 @@ void registerAdsTypes() {
         .staticMethod("banners2", &MainMenuIH::banners2);
     registerType<DOYU, Component>("DOYU").method("Timer", &DOYU::Timer);
     registerType<DOYU1, Component>("DOYU1");
-    registerType<NutralBuild, Component>("NutralBuild").method("OnDisable", &NutralBuild::OnDisable);
+    registerType<NutralBuild, Component>("NutralBuild")
+        .method("OnDisable", &NutralBuild::OnDisable);
     registerType<HideBanner, Component>("HideBanner");
     registerType<NativeAdsController, Component>("NativeAdsController")
         .method("NextScene", &NativeAdsController::NextScene);

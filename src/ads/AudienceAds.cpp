@@ -1,7 +1,7 @@
 #include "ads/AudienceAds.h"
 
-#include "ads/AddIds.h"
 #include "ads/AdFlags.h"
+#include "ads/AddIds.h"
 #include "ads/AdmobScript.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
@@ -66,7 +66,9 @@ void InterstitialAdTest::ShowInterstitial() {
     show(*this, interstitialAd, &InterstitialAdTest::LoadInterstitial);
 }
 
-void InterstitialAdTest::NextScene() { engine().scenes().loadScene("AdViewScene"); }
+void InterstitialAdTest::NextScene() {
+    engine().scenes().loadScene("AdViewScene");
+}
 
 void RewardedVideoAdTest::Start() {
     instance = Ref<RewardedVideoAdTest>(this);
@@ -90,4 +92,6 @@ void RewardedVideoAdTest::ShowRewardedVideo() {
     show(*this, rewardedVideoAd, &RewardedVideoAdTest::LoadRewardedVideo);
 }
 
-void RewardedVideoAdTest::NextScene() { engine().scenes().loadScene("Test"); }
+void RewardedVideoAdTest::NextScene() {
+    engine().scenes().loadScene("Test");
+}

@@ -1,8 +1,8 @@
 #include "ads/InhouseBanner.h"
 
 #include "ads/AdFlags.h"
-#include "ads/AddsCalling.h"
 #include "ads/AdViewTest.h"
+#include "ads/AddsCalling.h"
 #include "ads/DeviceTypeChecker.h"
 #include "ads/InhouseObjects.h"
 #include "ads/MainMenuIH.h"
@@ -14,10 +14,10 @@
 using namespace platform;
 
 namespace {
-constexpr float kRebuildAfter = 60;       // seconds between rebuilds of the in-house banner
-constexpr float kNutralAfter = 5;         // seconds before a neutral build turns family mode on
-constexpr float kPanelHiddenFor = 1;      // seconds the first panel stays behind the banner
-constexpr int kFeaturedAppTicks = 10;     // the featured app turns after 11 one-second waits
+constexpr float kRebuildAfter = 60;   // seconds between rebuilds of the in-house banner
+constexpr float kNutralAfter = 5;     // seconds before a neutral build turns family mode on
+constexpr float kPanelHiddenFor = 1;  // seconds the first panel stays behind the banner
+constexpr int kFeaturedAppTicks = 10; // the featured app turns after 11 one-second waits
 const Vector3 kPhoneBannerScale{2.3f, 0.45f, 1};  // the in-house strip across a phone
 const Vector3 kTabletBannerScale{2.3f, 0.75f, 1}; // and a tablet, taller
 } // namespace
@@ -31,7 +31,8 @@ void DOYU::Start() {
     if (findGameObject("Canvas") && inhouse::firstSceneLoaded())
         adflags::setCanvasOrder("Canvas", kFirstSceneCanvasOrder);
     if (gameObject().name() != adflags::kBanClone) return;
-    if (adflags::flag(adflags::kPOP) == 1 && adflags::flag(adflags::kBanner) != 0 && adflags::flag(adflags::kAdspur) == 0)
+    if (adflags::flag(adflags::kPOP) == 1 && adflags::flag(adflags::kBanner) != 0 &&
+        adflags::flag(adflags::kAdspur) == 0)
         Invoke("Timer", kRebuildAfter);
     adflags::setFlag(adflags::kUpdate, 0);
 }
@@ -40,7 +41,8 @@ void DOYU::Update() {
     // Runs every frame: two stored-setting reads and a write that changes nothing after the
     // first frame (the settings touch no disk then); the object lookups happen once.
     const int style = adflags::flag(adflags::kBanner);
-    GameObject* ban = adflags::flag(adflags::kUpdate) == 0 ? findGameObject(adflags::kBanClone) : nullptr;
+    GameObject* ban =
+        adflags::flag(adflags::kUpdate) == 0 ? findGameObject(adflags::kBanClone) : nullptr;
     if (ban) {
         Transform& t = ban->transform();
         if (style != 2) {
@@ -82,7 +84,9 @@ Task DOYU1::Timer() {
 
 // ----- NutralBuild -----
 
-void NutralBuild::Start() { Invoke("OnDisable", kNutralAfter); }
+void NutralBuild::Start() {
+    Invoke("OnDisable", kNutralAfter);
+}
 
 void NutralBuild::OnDisable() {
     adflags::setFlag(adflags::kIsFamily, 1);
@@ -95,7 +99,8 @@ void NutralBuild::OnDisable() {
 // ----- HideBanner -----
 
 void HideBanner::Start() {
-    if (adflags::flag(adflags::kAmazonAds) == 0) AdViewTest::Hidee();
+    if (adflags::flag(adflags::kAmazonAds) == 0)
+        AdViewTest::Hidee();
     else if (adflags::flag(adflags::kAmazonAds) == 1)
         admobplugin::Admob::Instance().removeBanner(std::string(adflags::kDefaultBanner));
     if (GameObject* ban = findGameObject(adflags::kBanClone)) Destroy(ban);
@@ -129,8 +134,10 @@ void NativeAdsController::OnEnable() {
         adflags::setCanvasOrder(adflags::kBanClone, kInhouseFrontOrder);
         adflags::setChildActive(adflags::kBanClone, 1, true);
     }
-    if (adflags::flag(adflags::kIsFamily) == 0) setSlots(true);
-    else if (adflags::flag(adflags::kIsFamily) == 1) AddsCalling::Pannels_Banner();
+    if (adflags::flag(adflags::kIsFamily) == 0)
+        setSlots(true);
+    else if (adflags::flag(adflags::kIsFamily) == 1)
+        AddsCalling::Pannels_Banner();
 }
 
 void NativeAdsController::OnDisable() {
@@ -138,12 +145,15 @@ void NativeAdsController::OnDisable() {
         adflags::setCanvasOrder(adflags::kBanClone, kInhouseBehindOrder);
         adflags::setChildActive(adflags::kBanClone, 1, false);
     }
-    if (adflags::flag(adflags::kIsFamily) == 0) setSlots(false);
+    if (adflags::flag(adflags::kIsFamily) == 0)
+        setSlots(false);
     else if (adflags::flag(adflags::kIsFamily) == 1)
         admobplugin::Admob::Instance().removeBanner(std::string(adflags::kDefaultBanner));
 }
 
-void NativeAdsController::NextScene() { engine().scenes().loadScene("Test"); }
+void NativeAdsController::NextScene() {
+    engine().scenes().loadScene("Test");
+}
 
 // ----- disapleit -----
 
@@ -157,7 +167,8 @@ void disapleit::Start() {
 void disapleit::disable() {
     adflags::setCanvasOrder(adflags::kBanClone, kInhouseFrontOrder);
     Transform* up = transform().parent();
-    for (int i = 1; up && i < 3; ++i) up = up->parent();
+    for (int i = 1; up && i < 3; ++i)
+        up = up->parent();
     if (up) up->gameObject().SetActive(false);
 }
 

@@ -1,7 +1,7 @@
 #include "ads/MainMenuIH.h"
 
-#include "ads/AddIds.h"
 #include "ads/AdFlags.h"
+#include "ads/AddIds.h"
 #include "ads/AddsCalling.h"
 #include "ads/AdmobScript.h"
 #include "ads/InhouseObjects.h"
@@ -23,7 +23,8 @@ void MainMenuIH::Start() {
     if (adflags::flag(adflags::kIsFamily) == 0) {
         InstantiatePrefab("Inhouse_Ads");
         InstantiatePrefab("Big");
-        for (int i = 0; i < 3; ++i) adflags::setChildActive("2", i, true);
+        for (int i = 0; i < 3; ++i)
+            adflags::setChildActive("2", i, true);
     }
     InstantiatePrefab("Ban");
     if (adflags::flag(adflags::kAmazonAds) == 1) InstantiatePrefab("AdC");
@@ -51,6 +52,7 @@ void MainMenuIH::banners() {
 void MainMenuIH::banners2() {
     adflags::setFlag(adflags::kPOP, 1);
     if (adflags::flag(adflags::kIsFamily) != 0) return;
-    for (int i = 0; i < 3; ++i) adflags::setChildActive("2", i, false);
+    for (int i = 0; i < 3; ++i)
+        adflags::setChildActive("2", i, false);
     if (GameObject* element = inhouse::bigElement()) element->SetActive(true);
 }

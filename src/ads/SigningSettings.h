@@ -9,10 +9,10 @@
 #include <string>
 
 struct SigningSettings {
-    std::string KeyPass;                // QUILLMOOR_KEYSTORE_PASS
-    std::filesystem::path KeyPath;      // app data folder / QUILLMOOR_KEYSTORE_PATH
-    std::string AKeyPass;               // QUILLMOOR_AMAZON_KEYSTORE_PASS
-    std::filesystem::path AKeyPath;     // app data folder / QUILLMOOR_AMAZON_KEYSTORE_PATH
+    std::string KeyPass;            // QUILLMOOR_KEYSTORE_PASS
+    std::filesystem::path KeyPath;  // app data folder / QUILLMOOR_KEYSTORE_PATH
+    std::string AKeyPass;           // QUILLMOOR_AMAZON_KEYSTORE_PASS
+    std::filesystem::path AKeyPath; // app data folder / QUILLMOOR_AMAZON_KEYSTORE_PATH
 
     // What the environment holds; a variable not set leaves its field empty. The relative
     // keystore paths are joined to appDataFolder. The passwords must be 6 digits: another value

@@ -74,4 +74,6 @@ void ShowIndieAds::OnGUI() {
     if (gui::button({700, 675, 500, 70}, "Load_FB_Native_Scene")) loadNativeAdScene();
 }
 
-void ShowIndieAds::Load() { ironsource::loadInterstitial(); }
+void ShowIndieAds::Load() {
+    ironsource::loadInterstitial();
+}

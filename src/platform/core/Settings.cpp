@@ -51,7 +51,9 @@ void Settings::setInt(std::string_view key, int value) {
     dirty_ = true;
 }
 
-bool Settings::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool Settings::hasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 void Settings::deleteKey(std::string_view key) {
     auto it = values_.find(key);
@@ -109,7 +111,8 @@ void Settings::writerLoop() {
         ++writes_;
         lock.unlock();
         nlohmann::json j = nlohmann::json::object();
-        for (const auto& [k, v] : values) j[k] = v;
+        for (const auto& [k, v] : values)
+            j[k] = v;
         auto err = writeFileAtomic(file_, j.dump(2) + "\n");
         lock.lock();
         if (err) {

@@ -63,9 +63,9 @@ private:
     bool writing_ = false;
     bool stop_ = false;
     std::uint64_t writes_ = 0;
-    std::string failure_;                // the writer's last error, logged by the main thread
+    std::string failure_;                 // the writer's last error, logged by the main thread
     std::atomic<bool> hasFailure_{false}; // lets a quiet endFrame skip the lock
-    std::thread writer_; // started last, joined by the destructor
+    std::thread writer_;                  // started last, joined by the destructor
 };
 
 } // namespace platform

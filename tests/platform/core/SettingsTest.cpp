@@ -1,19 +1,18 @@
-#include "platform/core/Files.h"
 #include "platform/core/Settings.h"
-#include "support/TempDir.h"
 
-#include <gtest/gtest.h>
+#include "platform/core/Engine.h"
+#include "platform/core/Files.h"
+#include "support/TempDir.h"
 
 #include <chrono>
 #include <csignal>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-#include "platform/core/Engine.h"
 
 using platform::Settings;
 
@@ -75,14 +74,37 @@ TEST(SettingsWriteBehind, AFrameWritesAtMostOnceAndAnUnchangedWriteNotAtAll) {
         std::uint64_t writes;
     };
     const Case cases[] = {
-        {"the same value every frame", [&] { s.setInt("update", 1); s.endFrame(); }, 0},
-        {"three changes in one frame", [&] {
-             s.setInt("a", 1); s.setInt("a", 2); s.setInt("b", 3); s.endFrame(); }, 1},
-        {"a change and its undoing", [&] { s.setInt("c", 9); s.setInt("c", 0); s.endFrame(); }, 1},
-        {"deleting a key never written", [&] { s.deleteKey("nothing"); s.endFrame(); }, 0},
+        {"the same value every frame",
+         [&] {
+             s.setInt("update", 1);
+             s.endFrame();
+         },
+         0},
+        {"three changes in one frame",
+         [&] {
+             s.setInt("a", 1);
+             s.setInt("a", 2);
+             s.setInt("b", 3);
+             s.endFrame();
+         },
+         1},
+        {"a change and its undoing",
+         [&] {
+             s.setInt("c", 9);
+             s.setInt("c", 0);
+             s.endFrame();
+         },
+         1},
+        {"deleting a key never written",
+         [&] {
+             s.deleteKey("nothing");
+             s.endFrame();
+         },
+         0},
         {"a frame with nothing", [&] { s.endFrame(); }, 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(writesAfter(s, c.frame), c.writes) << c.what;
+    for (const auto& c : cases)
+        EXPECT_EQ(writesAfter(s, c.frame), c.writes) << c.what;
     Settings again(dir.path() / "settings.json");
     EXPECT_EQ(again.getInt("a"), 2);
     EXPECT_EQ(again.getInt("b"), 3);
@@ -128,7 +150,8 @@ TEST(SettingsWriteBehind, AKilledProcessLeavesTheLastStoredFileWhole) {
             s.endFrame();
         }
     }
-    while (!std::filesystem::exists(file)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!std::filesystem::exists(file))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);

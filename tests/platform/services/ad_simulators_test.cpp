@@ -167,7 +167,8 @@ TEST_F(AdSimulators, IronSourceRewardedVideosLoadThemselvesOnceInitialised) {
     EXPECT_FALSE(ironsource::isRewardedVideoAvailable());
     frames(2);
     EXPECT_TRUE(ironsource::isRewardedVideoAvailable()) << "loaded again after a show";
-    for (const auto& c : net().calls()) EXPECT_THAT(c, ::testing::Not(HasSubstr("abcdef012")));
+    for (const auto& c : net().calls())
+        EXPECT_THAT(c, ::testing::Not(HasSubstr("abcdef012")));
 }
 
 TEST_F(AdSimulators, ANotificationTappedOpensTheAppWithItsCustomData) {

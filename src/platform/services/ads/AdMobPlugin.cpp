@@ -8,7 +8,9 @@
 namespace platform::admobplugin {
 
 namespace {
-void record(const std::string& call) { ads::adNetworks().record("admobPlugin", call); }
+void record(const std::string& call) {
+    ads::adNetworks().record("admobPlugin", call);
+}
 
 void tell(const Handler& handler, std::string_view event, const std::string& msg) {
     if (handler) handler(std::string(event), msg);
@@ -21,7 +23,9 @@ Rect place(int width, int height, AdPosition position, int marginY) {
     const float h = (width == SMART_BANNER ? 50 : height) * dp;
     const int column = static_cast<int>(position) % 3, row = static_cast<int>(position) / 3;
     const float x = column == 0 ? 0 : column == 1 ? (screen.x - w) / 2 : screen.x - w;
-    const float y = row == 0 ? marginY * dp : row == 1 ? (screen.y - h) / 2 : screen.y - h - marginY * dp;
+    const float y = row == 0   ? marginY * dp
+                    : row == 1 ? (screen.y - h) / 2
+                               : screen.y - h - marginY * dp;
     return {x, y, w, h};
 }
 } // namespace
@@ -31,7 +35,9 @@ struct PluginSlot {
     Admob admob;
 };
 
-Admob& Admob::Instance() { return engine().service<PluginSlot>().admob; }
+Admob& Admob::Instance() {
+    return engine().service<PluginSlot>().admob;
+}
 
 void Admob::initAdmob(const AdProperties& properties) {
     record(std::string("init testing=") + (properties.isTesting ? "true" : "false"));
@@ -41,24 +47,21 @@ void Admob::loadInterstitial(const std::string& adUnitId) {
     record("interstitial load unit=" + adUnitId);
     interstitialToken_ = std::make_shared<int>(0);
     interstitialReady_ = false;
-    ads::adNetworks().load("admobPlugin", "interstitial", interstitialToken_,
-                           [this](const ads::AdFill& fill) {
-                               interstitialReady_ = fill.fills;
-                               record(fill.fills ? "interstitial loaded"
-                                                 : "interstitial failed error=" + fill.error);
-                               tell(interstitialEventHandler,
-                                    fill.fills ? onAdLoaded : onAdFailedToLoad,
-                                    fill.fills ? "" : fill.error);
-                           });
+    ads::adNetworks().load(
+        "admobPlugin", "interstitial", interstitialToken_, [this](const ads::AdFill& fill) {
+            interstitialReady_ = fill.fills;
+            record(fill.fills ? "interstitial loaded" : "interstitial failed error=" + fill.error);
+            tell(interstitialEventHandler, fill.fills ? onAdLoaded : onAdFailedToLoad,
+                 fill.fills ? "" : fill.error);
+        });
 }
 
 void Admob::showInterstitial() {
     if (!interstitialReady_) return record("interstitial show refused: not loaded");
     interstitialReady_ = false;
     record("interstitial show");
-    ads::adNetworks().showFullScreen("AdMob plugin interstitial", [this] {
-        tell(interstitialEventHandler, onAdClosed, "");
-    });
+    ads::adNetworks().showFullScreen("AdMob plugin interstitial",
+                                     [this] { tell(interstitialEventHandler, onAdClosed, ""); });
     tell(interstitialEventHandler, onAdOpened, "");
 }
 

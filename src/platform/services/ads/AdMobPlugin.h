@@ -21,9 +21,15 @@ inline constexpr std::string_view onAdOpened = "onAdOpened";
 inline constexpr std::string_view onAdClosed = "onAdClosed";
 
 enum class AdPosition {
-    TOP_LEFT, TOP_CENTER, TOP_RIGHT,
-    MIDDLE_LEFT, MIDDLE_CENTER, MIDDLE_RIGHT,
-    BOTTOM_LEFT, BOTTOM_CENTER, BOTTOM_RIGHT
+    TOP_LEFT,
+    TOP_CENTER,
+    TOP_RIGHT,
+    MIDDLE_LEFT,
+    MIDDLE_CENTER,
+    MIDDLE_RIGHT,
+    BOTTOM_LEFT,
+    BOTTOM_CENTER,
+    BOTTOM_RIGHT
 };
 // Banner sizes: a custom width and height in density-independent pixels, or the smart banner.
 inline constexpr int SMART_BANNER = -1;
@@ -54,8 +60,8 @@ public:
     // Loads and shows a banner under `name` (replacing one of that name); width SMART_BANNER is
     // the full-width banner. The banner handler hears onAdLoaded or onAdFailedToLoad with the
     // name as message. An empty unit id fails to load ("Invalid ad unit id").
-    void showBannerRelative(const std::string& adUnitId, int width, int height,
-                            AdPosition position, int marginY, const std::string& name);
+    void showBannerRelative(const std::string& adUnitId, int width, int height, AdPosition position,
+                            int marginY, const std::string& name);
     void removeBanner(const std::string& name);
     // Where the named banner sits while it is on screen.
     const Rect* bannerRect(const std::string& name) const;

@@ -11,28 +11,40 @@ namespace platform::admob {
 namespace {
 constexpr float kBaselineDpi = 160; // one density-independent pixel is one pixel at 160 dpi
 
-void record(const std::string& call) { ads::adNetworks().record("admob", call); }
+void record(const std::string& call) {
+    ads::adNetworks().record("admob", call);
+}
 
 std::string describe(const AdRequest& r) {
     std::string s;
     if (!r.testDevices.empty()) s += " testDevices=" + std::to_string(r.testDevices.size());
-    for (const auto& k : r.keywords) s += " keyword=" + k;
-    if (r.gender != Gender::Unknown) s += r.gender == Gender::Male ? " gender=male" : " gender=female";
+    for (const auto& k : r.keywords)
+        s += " keyword=" + k;
+    if (r.gender != Gender::Unknown)
+        s += r.gender == Gender::Male ? " gender=male" : " gender=female";
     if (r.birthday.year) s += " birthday=" + std::to_string(r.birthday.year);
     if (r.childDirectedSet) s += r.childDirected ? " childDirected=true" : " childDirected=false";
-    for (const auto& [k, v] : r.extras) s += " " + k + "=" + v;
+    for (const auto& [k, v] : r.extras)
+        s += " " + k + "=" + v;
     return s.empty() ? " (empty request)" : s;
 }
 
 const char* positionName(AdPosition p) {
     switch (p) {
-    case AdPosition::Top: return "top";
-    case AdPosition::Bottom: return "bottom";
-    case AdPosition::TopLeft: return "top-left";
-    case AdPosition::TopRight: return "top-right";
-    case AdPosition::BottomLeft: return "bottom-left";
-    case AdPosition::BottomRight: return "bottom-right";
-    case AdPosition::Center: return "center";
+    case AdPosition::Top:
+        return "top";
+    case AdPosition::Bottom:
+        return "bottom";
+    case AdPosition::TopLeft:
+        return "top-left";
+    case AdPosition::TopRight:
+        return "top-right";
+    case AdPosition::BottomLeft:
+        return "bottom-left";
+    case AdPosition::BottomRight:
+        return "bottom-right";
+    case AdPosition::Center:
+        return "center";
     }
     return "?";
 }
@@ -47,7 +59,9 @@ int nextSerial() {
 }
 } // namespace
 
-float pixelsPerDp() { return ads::adNetworks().config().dpi / kBaselineDpi; }
+float pixelsPerDp() {
+    return ads::adNetworks().config().dpi / kBaselineDpi;
+}
 
 AdRequestBuilder& AdRequestBuilder::AddTestDevice(std::string id) {
     request_.testDevices.push_back(std::move(id));
@@ -120,8 +134,8 @@ std::shared_ptr<BannerView> BannerView::create(std::string adUnitId, AdSize size
 }
 
 std::shared_ptr<BannerView> BannerView::create(std::string adUnitId, AdSize size, int x, int y) {
-    record("banner create unit=" + adUnitId + " size=" + sizeName(size) + " x=" +
-           std::to_string(x) + " y=" + std::to_string(y));
+    record("banner create unit=" + adUnitId + " size=" + sizeName(size) +
+           " x=" + std::to_string(x) + " y=" + std::to_string(y));
     auto v = std::shared_ptr<BannerView>(new BannerView());
     v->unit_ = std::move(adUnitId);
     v->size_ = size;
@@ -173,21 +187,30 @@ Rect BannerView::screenRect() const {
     if (offset_) return {x_ * dp, y_ * dp, w, h};
     const float centreX = (screen.x - w) / 2, right = screen.x - w, bottom = screen.y - h;
     switch (position_) {
-    case AdPosition::Top: return {centreX, 0, w, h};
-    case AdPosition::Bottom: return {centreX, bottom, w, h};
-    case AdPosition::TopLeft: return {0, 0, w, h};
-    case AdPosition::TopRight: return {right, 0, w, h};
-    case AdPosition::BottomLeft: return {0, bottom, w, h};
-    case AdPosition::BottomRight: return {right, bottom, w, h};
-    case AdPosition::Center: return {centreX, (screen.y - h) / 2, w, h};
+    case AdPosition::Top:
+        return {centreX, 0, w, h};
+    case AdPosition::Bottom:
+        return {centreX, bottom, w, h};
+    case AdPosition::TopLeft:
+        return {0, 0, w, h};
+    case AdPosition::TopRight:
+        return {right, 0, w, h};
+    case AdPosition::BottomLeft:
+        return {0, bottom, w, h};
+    case AdPosition::BottomRight:
+        return {right, bottom, w, h};
+    case AdPosition::Center:
+        return {centreX, (screen.y - h) / 2, w, h};
     }
     return {};
 }
 
 void BannerView::update() {
     const std::string id = "admob#" + std::to_string(serial_);
-    if (visible()) ads::adNetworks().showBanner(id, screenRect(), "AdMob banner " + sizeName(size_));
-    else ads::adNetworks().hideBanner(id);
+    if (visible())
+        ads::adNetworks().showBanner(id, screenRect(), "AdMob banner " + sizeName(size_));
+    else
+        ads::adNetworks().hideBanner(id);
 }
 
 struct RewardSlot {
@@ -195,7 +218,9 @@ struct RewardSlot {
     RewardBasedVideoAd ad;
 };
 
-RewardBasedVideoAd& RewardBasedVideoAd::Instance() { return engine().service<RewardSlot>().ad; }
+RewardBasedVideoAd& RewardBasedVideoAd::Instance() {
+    return engine().service<RewardSlot>().ad;
+}
 
 void RewardBasedVideoAd::LoadAd(const AdRequest& request, const std::string& adUnitId) {
     record("rewarded load unit=" + adUnitId + describe(request));

@@ -19,11 +19,14 @@ AdNetworks::AdNetworks(Engine& engine)
         config_ = std::move(*read);
         return;
     }
-    for (const auto& e : errors) logError(e);
+    for (const auto& e : errors)
+        logError(e);
     logError("The ad networks run with the defaults: every format fills after 1 s");
 }
 
-AdNetworks::~AdNetworks() { engine_.removeSystem(system_); }
+AdNetworks::~AdNetworks() {
+    engine_.removeSystem(system_);
+}
 
 void AdNetworks::record(std::string_view sdk, std::string_view call) {
     std::string line;
@@ -33,11 +36,11 @@ void AdNetworks::record(std::string_view sdk, std::string_view call) {
     calls_.push_back(std::move(line));
 }
 
-void AdNetworks::load(std::string_view network, std::string_view format,
-                      std::weak_ptr<void> alive, std::function<void(const AdFill&)> done) {
+void AdNetworks::load(std::string_view network, std::string_view format, std::weak_ptr<void> alive,
+                      std::function<void(const AdFill&)> done) {
     const AdFill& fill = config_.fill(network, format);
-    loads_.push_back({engine_.time().unscaledTime + fill.after, std::move(alive), fill,
-                      std::move(done)});
+    loads_.push_back(
+        {engine_.time().unscaledTime + fill.after, std::move(alive), fill, std::move(done)});
 }
 
 void AdNetworks::tick() {
@@ -64,7 +67,9 @@ void AdNetworks::showFullScreen(const std::string& title, std::function<void()> 
     closeAt_ = config_.closeAfter < 0 ? -1 : engine_.time().unscaledTime + config_.closeAfter;
 }
 
-bool AdNetworks::fullScreenShowing() const { return static_cast<bool>(fullScreen_); }
+bool AdNetworks::fullScreenShowing() const {
+    return static_cast<bool>(fullScreen_);
+}
 
 void AdNetworks::closeFullScreen() {
     // Removed at the end of the frame: the close button may be the caller.
@@ -83,8 +88,8 @@ void AdNetworks::showBanner(const std::string& id, const Rect& pixels, const std
 }
 
 void AdNetworks::hideBanner(const std::string& id) {
-    auto it = std::find_if(strips_.begin(), strips_.end(),
-                           [&id](const Strip& s) { return s.id == id; });
+    auto it =
+        std::find_if(strips_.begin(), strips_.end(), [&id](const Strip& s) { return s.id == id; });
     if (it == strips_.end()) return;
     if (GameObject* go = it->object.get()) {
         go->SetActive(false);
@@ -99,6 +104,8 @@ const Rect* AdNetworks::banner(const std::string& id) const {
     return nullptr;
 }
 
-AdNetworks& adNetworks() { return engine().service<AdNetworks>(); }
+AdNetworks& adNetworks() {
+    return engine().service<AdNetworks>();
+}
 
 } // namespace platform::ads

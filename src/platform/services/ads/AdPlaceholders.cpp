@@ -50,8 +50,7 @@ GameObject& makeFullScreenPlaceholder(Engine& engine, const std::string& title,
     GameObject& heading =
         child(engine, frame, "Title", {0.5f, 0.5f}, {0.5f, 0.5f}, {-450, -60}, {900, 120});
     label(heading, title, 48);
-    GameObject& close =
-        child(engine, frame, "Close", {1, 0}, {1, 0}, {-120, 20}, {100, 100});
+    GameObject& close = child(engine, frame, "Close", {1, 0}, {1, 0}, {-120, 20}, {100, 100});
     close.addComponent<Image>().color = Color{0.8f, 0.8f, 0.8f, 1};
     close.addComponent<Button>().onClick.AddListener(std::move(onClose));
     GameObject& cross = child(engine, close, "Label", {0, 0}, {1, 1}, {0, 0}, {0, 0});
@@ -65,7 +64,10 @@ GameObject& makeBannerStrip(Engine& engine, const std::string& id, const Rect& p
     GameObject& root = rootCanvas(engine, "AdBanner " + id, kBannerOrder);
     GameObject& strip = child(engine, root, "Strip", {0, 0}, {0, 0}, {pixels.x, pixels.y},
                               {pixels.width, pixels.height});
-    strip.addComponent<Image>().color = Color{0.95f, 0.85f, 0.3f, 1};
+    // A banner takes no touches here: clicking through to a store page is the real SDK's part.
+    auto& image = strip.addComponent<Image>();
+    image.color = Color{0.95f, 0.85f, 0.3f, 1};
+    image.raycastTarget = false;
     GameObject& caption = child(engine, strip, "Label", {0, 0}, {1, 1}, {0, 0}, {0, 0});
     label(caption, text, 20);
     caption.getComponent<Text>()->color = Color{0.1f, 0.1f, 0.1f, 1};

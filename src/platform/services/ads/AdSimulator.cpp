@@ -18,7 +18,8 @@ void AdSimulator::Configure(const std::string& json) {
     }
     AdsConfig amended = adNetworks().config();
     const auto errors = mergeAdsConfig(amended, doc, "AdSimulator.Configure:");
-    for (const auto& e : errors) logError(e);
+    for (const auto& e : errors)
+        logError(e);
     if (!errors.empty()) return logError("The ad configuration is unchanged");
     adNetworks().config() = std::move(amended);
     adNetworks().record("simulator", "configure " + doc.dump());
@@ -33,9 +34,12 @@ void AdSimulator::SetOrientation(const std::string& orientation) {
 void AdSimulator::PrintCalls() {
     const auto& calls = adNetworks().calls();
     logInfo("[ads] calls: " + std::to_string(calls.size()));
-    for (const auto& c : calls) logInfo("[ads]   " + c);
+    for (const auto& c : calls)
+        logInfo("[ads]   " + c);
 }
 
-void AdSimulator::ClearCalls() { adNetworks().clearCalls(); }
+void AdSimulator::ClearCalls() {
+    adNetworks().clearCalls();
+}
 
 } // namespace platform::ads

@@ -43,19 +43,25 @@ struct Reader {
 };
 
 void readFill(AdFill& fill, const Json& j, const std::string& where, Reader& r) {
-    if (!j.is_object()) return r.fail(where, "expected an object {\"fills\", \"after\", \"error\"}");
+    if (!j.is_object())
+        return r.fail(where, "expected an object {\"fills\", \"after\", \"error\"}");
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string at = where + "/" + it.key();
         if (it.key() == "fills") {
-            if (!it->is_boolean()) r.fail(at, "expected true or false");
-            else fill.fills = it->get<bool>();
+            if (!it->is_boolean())
+                r.fail(at, "expected true or false");
+            else
+                fill.fills = it->get<bool>();
         } else if (it.key() == "after") {
             if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < 0)
                 r.fail(at, "expected seconds, a number of at least 0");
-            else fill.after = it->get<float>();
+            else
+                fill.after = it->get<float>();
         } else if (it.key() == "error") {
-            if (!it->is_string()) r.fail(at, "expected a text");
-            else fill.error = it->get<std::string>();
+            if (!it->is_string())
+                r.fail(at, "expected a text");
+            else
+                fill.error = it->get<std::string>();
         } else {
             r.fail(at, "unknown key; a format takes \"fills\", \"after\" and \"error\"");
         }
@@ -79,10 +85,12 @@ void readNetworks(AdsConfig& config, const Json& j, Reader& r) {
         }
         for (auto f = net->begin(); f != net->end(); ++f) {
             bool served = false;
-            for (const auto& name : k->second) served = served || name == f.key();
+            for (const auto& name : k->second)
+                served = served || name == f.key();
             if (!served) {
                 std::string list;
-                for (const auto& name : k->second) list += (list.empty() ? "" : ", ") + name;
+                for (const auto& name : k->second)
+                    list += (list.empty() ? "" : ", ") + name;
                 r.fail(where + "/" + f.key(), "this network serves " + list);
                 continue;
             }
@@ -101,11 +109,13 @@ void readDevice(AdsConfig& config, const Json& j, Reader& r) {
         if (it.key() == "dpi") {
             if (!it->is_number() || !(it->get<double>() > 0) || !std::isfinite(it->get<double>()))
                 r.fail(at, "expected dots per inch, a number above 0");
-            else config.dpi = it->get<float>();
+            else
+                config.dpi = it->get<float>();
         } else if (it.key() == "orientation" || it.key() == "packageId") {
             if (!it->is_string() || it->get<std::string>().empty())
                 r.fail(at, "expected a non-empty text");
-            else (it.key() == "orientation" ? config.orientation : config.packageId) = *it;
+            else
+                (it.key() == "orientation" ? config.orientation : config.packageId) = *it;
         } else {
             r.fail(at, "unknown key; the device takes \"dpi\", \"orientation\", \"packageId\"");
         }
@@ -122,12 +132,15 @@ std::vector<std::string> mergeAdsConfig(AdsConfig& config, const Json& doc,
         return r.errors;
     }
     for (auto it = doc.begin(); it != doc.end(); ++it) {
-        if (it.key() == "networks") readNetworks(config, *it, r);
-        else if (it.key() == "device") readDevice(config, *it, r);
+        if (it.key() == "networks")
+            readNetworks(config, *it, r);
+        else if (it.key() == "device")
+            readDevice(config, *it, r);
         else if (it.key() == "closeAfter") {
             if (!it->is_number() || !std::isfinite(it->get<double>()))
                 r.fail("/closeAfter", "expected seconds (negative: until closed by hand)");
-            else config.closeAfter = it->get<float>();
+            else
+                config.closeAfter = it->get<float>();
         } else if (it.key() != "comment") {
             r.fail("/" + it.key(), "unknown key; the file takes \"networks\", \"device\", "
                                    "\"closeAfter\" and \"comment\"");
@@ -167,7 +180,11 @@ std::filesystem::path& configFileSlot() {
 }
 } // namespace
 
-void setAdsConfigFile(std::filesystem::path file) { configFileSlot() = std::move(file); }
-const std::filesystem::path& adsConfigFile() { return configFileSlot(); }
+void setAdsConfigFile(std::filesystem::path file) {
+    configFileSlot() = std::move(file);
+}
+const std::filesystem::path& adsConfigFile() {
+    return configFileSlot();
+}
 
 } // namespace platform::ads

@@ -8,19 +8,18 @@
 
 #include <filesystem>
 #include <map>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 namespace platform::ads {
 
 // How a load of one network's format ends.
 struct AdFill {
-    bool fills = true;          // true: the ad loads; false: the load fails with `error`
-    float after = 1;            // seconds of real time from the load to its answer (>= 0)
+    bool fills = true; // true: the ad loads; false: the load fails with `error`
+    float after = 1;   // seconds of real time from the load to its answer (>= 0)
     std::string error = "No fill";
 };
 

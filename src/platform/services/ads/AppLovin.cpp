@@ -16,8 +16,12 @@ struct AppLovinState {
     std::shared_ptr<int> alive = std::make_shared<int>(0);
 };
 
-AppLovinState& state() { return engine().service<AppLovinState>(); }
-void record(const std::string& call) { ads::adNetworks().record("applovin", call); }
+AppLovinState& state() {
+    return engine().service<AppLovinState>();
+}
+void record(const std::string& call) {
+    ads::adNetworks().record("applovin", call);
+}
 
 } // namespace
 
@@ -25,7 +29,9 @@ void SetSdkKey(const std::string& key) {
     record("sdk key=(" + std::to_string(key.size()) + " characters)");
 }
 
-void InitializeSdk() { record("initialize"); }
+void InitializeSdk() {
+    record("initialize");
+}
 
 void PreloadInterstitial() {
     record("interstitial preload zone=default");
@@ -36,7 +42,9 @@ void PreloadInterstitial() {
     });
 }
 
-bool HasPreloadedInterstitial() { return state().interstitialReady; }
+bool HasPreloadedInterstitial() {
+    return state().interstitialReady;
+}
 
 void ShowInterstitial() {
     AppLovinState& s = state();
@@ -55,7 +63,9 @@ void LoadRewardedInterstitial() {
     });
 }
 
-bool IsIncentInterstitialReady() { return state().rewardedReady; }
+bool IsIncentInterstitialReady() {
+    return state().rewardedReady;
+}
 
 void ShowRewardedInterstitial() {
     AppLovinState& s = state();

@@ -1,8 +1,8 @@
 #include "platform/services/ads/AudienceNetwork.h"
 
 #include "platform/core/Engine.h"
-#include "platform/services/ads/AdNetworks.h"
 #include "platform/math/Format.h"
+#include "platform/services/ads/AdNetworks.h"
 
 namespace platform::audience {
 
@@ -10,7 +10,9 @@ void Ad::record(const std::string& call) const {
     ads::adNetworks().record("audience", kind_ + " " + call + " placement=" + placement_);
 }
 
-void Ad::Register(GameObject& owner) { record("register object=" + owner.name()); }
+void Ad::Register(GameObject& owner) {
+    record("register object=" + owner.name());
+}
 
 void Ad::LoadAd() {
     record("load");
@@ -58,7 +60,9 @@ std::shared_ptr<InterstitialAd> InterstitialAd::create(std::string placementId) 
     return ad;
 }
 
-bool InterstitialAd::Show() { return showFullScreen("Audience Network interstitial"); }
+bool InterstitialAd::Show() {
+    return showFullScreen("Audience Network interstitial");
+}
 
 std::shared_ptr<RewardedVideoAd> RewardedVideoAd::create(std::string placementId) {
     auto ad = std::shared_ptr<RewardedVideoAd>(new RewardedVideoAd(std::move(placementId)));
@@ -66,7 +70,9 @@ std::shared_ptr<RewardedVideoAd> RewardedVideoAd::create(std::string placementId
     return ad;
 }
 
-bool RewardedVideoAd::Show() { return showFullScreen("Audience Network rewarded video"); }
+bool RewardedVideoAd::Show() {
+    return showFullScreen("Audience Network rewarded video");
+}
 
 namespace {
 int nextSerial() {
@@ -75,9 +81,12 @@ int nextSerial() {
 }
 const char* sizeName(AdSize s) {
     switch (s) {
-    case AdSize::BANNER_HEIGHT_50: return "BANNER_HEIGHT_50";
-    case AdSize::BANNER_HEIGHT_90: return "BANNER_HEIGHT_90";
-    case AdSize::RECTANGLE_HEIGHT_250: return "RECTANGLE_HEIGHT_250";
+    case AdSize::BANNER_HEIGHT_50:
+        return "BANNER_HEIGHT_50";
+    case AdSize::BANNER_HEIGHT_90:
+        return "BANNER_HEIGHT_90";
+    case AdSize::RECTANGLE_HEIGHT_250:
+        return "RECTANGLE_HEIGHT_250";
     }
     return "?";
 }
@@ -94,12 +103,14 @@ AdView::~AdView() {
     if (hasEngine()) ads::adNetworks().hideBanner("audience#" + std::to_string(serial_));
 }
 
-void AdView::disposed() { ads::adNetworks().hideBanner("audience#" + std::to_string(serial_)); }
+void AdView::disposed() {
+    ads::adNetworks().hideBanner("audience#" + std::to_string(serial_));
+}
 
 void AdView::Show(const Rect& r) {
     if (!IsValid()) return record("show refused: not loaded");
-    record("show x=" + formatFloat(r.x) + " y=" + formatFloat(r.y) + " width=" +
-           formatFloat(r.width) + " height=" + formatFloat(r.height));
+    record("show x=" + formatFloat(r.x) + " y=" + formatFloat(r.y) +
+           " width=" + formatFloat(r.width) + " height=" + formatFloat(r.height));
     ads::adNetworks().showBanner("audience#" + std::to_string(serial_), r,
                                  "Audience Network banner");
 }

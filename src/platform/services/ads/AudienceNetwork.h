@@ -10,7 +10,6 @@
 #include "platform/ui/Rect.h"
 
 #include <array>
-
 #include <functional>
 #include <memory>
 #include <string>

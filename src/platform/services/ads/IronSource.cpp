@@ -23,8 +23,12 @@ struct IronSourceState {
     std::function<void(const std::string&)> bannerFailed;
 };
 
-IronSourceState& state() { return engine().service<IronSourceState>(); }
-void record(const std::string& call) { ads::adNetworks().record("ironsource", call); }
+IronSourceState& state() {
+    return engine().service<IronSourceState>();
+}
+void record(const std::string& call) {
+    ads::adNetworks().record("ironsource", call);
+}
 
 void loadRewarded() {
     IronSourceState& s = state();
@@ -37,8 +41,12 @@ void loadRewarded() {
 void showBannerStrip() {
     IronSourceState& s = state();
     const Vector2 screen = ui::screenSize();
-    const float h = s.bannerSize == BannerSize::RECTANGLE ? 250 : s.bannerSize == BannerSize::LARGE ? 90 : 50;
-    const float w = s.bannerSize == BannerSize::SMART ? screen.x : s.bannerSize == BannerSize::RECTANGLE ? 300 : 320;
+    const float h = s.bannerSize == BannerSize::RECTANGLE ? 250
+                    : s.bannerSize == BannerSize::LARGE   ? 90
+                                                          : 50;
+    const float w = s.bannerSize == BannerSize::SMART       ? screen.x
+                    : s.bannerSize == BannerSize::RECTANGLE ? 300
+                                                            : 320;
     const float y = s.bannerPosition == BannerPosition::TOP ? 0 : screen.y - h;
     ads::adNetworks().showBanner("ironsource", {(screen.x - w) / 2, y, w, h}, "ironSource banner");
 }
@@ -62,7 +70,9 @@ void loadInterstitial() {
     });
 }
 
-bool isInterstitialReady() { return state().interstitialReady; }
+bool isInterstitialReady() {
+    return state().interstitialReady;
+}
 
 void showInterstitial() {
     IronSourceState& s = state();
@@ -72,7 +82,9 @@ void showInterstitial() {
     ads::adNetworks().showFullScreen("ironSource interstitial", nullptr);
 }
 
-bool isRewardedVideoAvailable() { return state().rewardedReady; }
+bool isRewardedVideoAvailable() {
+    return state().rewardedReady;
+}
 
 void showRewardedVideo() {
     IronSourceState& s = state();

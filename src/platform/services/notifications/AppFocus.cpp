@@ -4,7 +4,11 @@
 
 namespace platform {
 
-void AppFocus::Lose() { engine().broadcastApplicationFocus(false); }
-void AppFocus::Gain() { engine().broadcastApplicationFocus(true); }
+void AppFocus::Lose() {
+    engine().broadcastApplicationFocus(false);
+}
+void AppFocus::Gain() {
+    engine().broadcastApplicationFocus(true);
+}
 
 } // namespace platform

@@ -14,7 +14,9 @@ struct NotificationCenter {
     std::string openedWith;
 };
 
-NotificationCenter& center() { return engine().service<NotificationCenter>(); }
+NotificationCenter& center() {
+    return engine().service<NotificationCenter>();
+}
 
 void record(std::string call) {
     logInfo("[notifications] " + call);
@@ -41,8 +43,12 @@ void sendNotification(const std::string& title, const std::string& text, int del
     center().scheduled.push_back({title, text, delayMinutes, smallIcon, largeIcon, customData});
 }
 
-const std::vector<Scheduled>& scheduled() { return center().scheduled; }
-const std::vector<std::string>& calls() { return center().calls; }
+const std::vector<Scheduled>& scheduled() {
+    return center().scheduled;
+}
+const std::vector<std::string>& calls() {
+    return center().calls;
+}
 
 void openFromNotification(int index) {
     NotificationCenter& c = center();
