@@ -39,3 +39,18 @@ TEST(InterstitialScenario, TheChainFallsBackToAdMobOnceTheMenuWasLeft) {
     EXPECT_THAT(r.output, Not(HasSubstr("[ads] audience interstitial show")));
     EXPECT_THAT(r.output, Not(HasSubstr("[error]")));
 }
+
+TEST(AdsOption, AMistakeInTheGivenFileStopsTheRunBeforeItsFirstFrame) {
+    qmtest::TempDir dir;
+    const auto file = dir.path() / "ads.json";
+    std::FILE* f = std::fopen(file.c_str(), "w");
+    std::fputs(R"({"networks": {"audience": {"interstitial": {"fills": "often"}}}})", f);
+    std::fclose(f);
+    const auto r =
+        qmtest::runQuillmoor("--ads '" + file.string() + "' run --scene Splash --frames 5");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_THAT(
+        r.output,
+        HasSubstr("ads.json:/networks/audience/interstitial/fills: expected true or false"));
+    EXPECT_THAT(r.output, Not(HasSubstr("[ads]")));
+}

@@ -9,6 +9,16 @@ namespace platform::ads {
 
 using Json = nlohmann::json;
 
+namespace {
+constexpr double kMaxSeconds = 86400; // a day: longer than any run, and still a finite float
+constexpr double kMaxDpi = 10000;     // beyond any screen
+
+bool number(const Json& j, double min, double max) {
+    return j.is_number() && std::isfinite(j.get<double>()) && j.get<double>() >= min &&
+           j.get<double>() <= max;
+}
+} // namespace
+
 const std::map<std::string, std::vector<std::string>, std::less<>>& knownFormats() {
     static const std::map<std::string, std::vector<std::string>, std::less<>> formats{
         {"admob", {"interstitial", "banner", "rewarded"}},
@@ -53,8 +63,8 @@ void readFill(AdFill& fill, const Json& j, const std::string& where, Reader& r) 
             else
                 fill.fills = it->get<bool>();
         } else if (it.key() == "after") {
-            if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < 0)
-                r.fail(at, "expected seconds, a number of at least 0");
+            if (!number(*it, 0, kMaxSeconds))
+                r.fail(at, "expected seconds, a number from 0 to 86400");
             else
                 fill.after = it->get<float>();
         } else if (it.key() == "error") {
@@ -107,8 +117,8 @@ void readDevice(AdsConfig& config, const Json& j, Reader& r) {
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string at = "/device/" + it.key();
         if (it.key() == "dpi") {
-            if (!it->is_number() || !(it->get<double>() > 0) || !std::isfinite(it->get<double>()))
-                r.fail(at, "expected dots per inch, a number above 0");
+            if (!number(*it, 1, kMaxDpi))
+                r.fail(at, "expected dots per inch, a number from 1 to 10000");
             else
                 config.dpi = it->get<float>();
         } else if (it.key() == "orientation" || it.key() == "packageId") {
@@ -137,7 +147,7 @@ std::vector<std::string> mergeAdsConfig(AdsConfig& config, const Json& doc,
         else if (it.key() == "device")
             readDevice(config, *it, r);
         else if (it.key() == "closeAfter") {
-            if (!it->is_number() || !std::isfinite(it->get<double>()))
+            if (!number(*it, -kMaxSeconds, kMaxSeconds))
                 r.fail("/closeAfter", "expected seconds (negative: until closed by hand)");
             else
                 config.closeAfter = it->get<float>();
