@@ -19,8 +19,9 @@ namespace platform {
 // Writes are write-behind: setInt changes the value in memory at once (reads see it), and the
 // engine hands the changed values to a writer thread at the end of the frame (endFrame), which
 // replaces the file atomically. So the file is written at most once per frame, never on the main
-// thread, and a write that leaves every value as it was touches no disk. A crash loses at most
-// the changes of the frame it happens in, never the file. flush() (quitting, losing focus, being
+// thread, and a write that leaves every value as it was touches no disk. A crash loses the
+// changes not yet on disk (those of the last frame, as long as a file replacement takes less
+// than a frame), never the file. flush() (quitting, losing focus, being
 // paused, the destructor) waits until every change is on disk.
 class Settings {
 public:
