@@ -11,6 +11,7 @@
 #include "core/GameConstants.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Find.h"
+#include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/ScratchDir.h"
 
@@ -22,7 +23,7 @@ namespace {
 
 class MainMenuWithAds {
 public:
-    MainMenuWithAds() {
+    MainMenuWithAds() : previousSink_(setLogSink([](LogLevel, std::string_view) {})) {
         app::registerAllTypes();
         game::resetGameStatics();
         resetAdsStatics();
@@ -31,6 +32,8 @@ public:
         config.dataDir = scratch_.path();
         engine_ = std::make_unique<Engine>(config);
         engine_->scenes().loadNow("Splash"); // the bootstrap and the integrations
+        for (int i = 0; i < 5; ++i)
+            engine_->step(1.f / 60.f); // started: kept across loads
         engine_->scenes().loadNow("MainMenu");
         for (int i = 0; i < 120; ++i)
             engine_->step(1.f / 60.f); // settled: loads answered
@@ -42,6 +45,7 @@ public:
         engine_.reset();
         resetAdsStatics();
         game::resetGameStatics();
+        setLogSink(std::move(previousSink_));
     }
     Engine& engine() { return *engine_; }
     // The ad controllers' frame hooks alone: the game logic of the frame.
@@ -53,6 +57,7 @@ public:
     bool complete() const { return doyu_ && escape_ && view_; }
 
 private:
+    LogSink previousSink_; // the ad calls' log lines are not what is measured
     ScratchDir scratch_;
     std::unique_ptr<Engine> engine_;
     DOYU* doyu_ = nullptr;

@@ -1,5 +1,6 @@
 #include "core/GameConstants.h"
 
+#include "ads/AdsTypes.h"
 #include "camera/CameraManager.h"
 #include "core/ActivityManager.h"
 #include "core/EnvironmentSceneLoadManager.h"
@@ -28,6 +29,7 @@ void resetGameStatics() {
     AS::UIManager::_Instance = {};
     DataManager::_Instance = {};
     AS::serviceHooks() = {};
+    resetAdsStatics();
 }
 
 } // namespace game
