@@ -4,6 +4,7 @@
 #include "app/Registration.h"
 #include "app/RunCommand.h"
 #include "app/Validate.h"
+#include "app/navmesh_command.h"
 #include "app/save_command.h"
 #include "platform/core/Engine.h"
 #include "platform/core/ScratchDir.h"
@@ -63,6 +64,9 @@ int runCli(int argc, char** argv) {
     playCommand->add_option("--screenshot", play.screenshots, "FRAME:FILE, a PNG after that frame");
     playCommand->add_option("--fixed-dt", play.fixedDt, "seconds per frame instead of the clock");
 
+    NavmeshOptions navmeshOptions;
+    auto* navmesh = addNavmeshCommand(cli, navmeshOptions);
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -82,6 +86,7 @@ int runCli(int argc, char** argv) {
     platform::ads::setAdsConfigFile(adsFile);
 
     if (*run) return runHeadless(options);
+    if (*navmesh) return runNavmeshCommand(navmeshOptions, options.assetsDir, options.seed, std::cout, std::cerr);
     if (*playCommand) {
         play.run.assetsDir = options.assetsDir;
         play.run.dataDir = options.dataDir;

@@ -9,6 +9,9 @@
 #include "core/ServiceCalls.h"
 #include "core/UIManager.h"
 #include "frontend/level_selection_script.h"
+#include "narrative/Cutscene.h"
+#include "narrative/DialogueManager.h"
+#include "navigation/PathManager.h"
 #include "persistence/DataManager.h"
 #include "platform/core/Engine.h"
 
@@ -24,10 +27,13 @@ void resetGameStatics() {
     AS::ActivityManager::_Instance = {};
     AS::CameraManager::_Instance = {};
     AS::EnvironmentSceneLoadManager::_Instance = {};
+    AS::DialogueManager::_Instance = {};
     AS::Fading::_Instance = {};
     AS::GameManager::_Instance = {};
+    AS::TimelineManager::_Instance = {};
     AS::UIManager::_Instance = {};
     DataManager::_Instance = {};
+    PathManager::_instance = {};
     AS::serviceHooks() = {};
     resetAdsStatics();
 }

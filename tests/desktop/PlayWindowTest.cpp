@@ -119,6 +119,16 @@ bool shirtTeal(Pixel p) {
     return p.r < 90 && p.g > 90 && p.b > 90 && std::abs(p.g - p.b) < 40;
 }
 
+bool red(Pixel p) {
+    return p.r > 180 && p.g < 90 && p.b < 90;
+}
+bool blue(Pixel p) {
+    return p.b > p.r + 60 && p.b > p.g + 60;
+}
+bool yellow(Pixel p) {
+    return p.r > 200 && p.g > 150 && p.b < 100;
+}
+
 struct RegionCheck {
     const char* shot;
     const char* what;
@@ -129,16 +139,25 @@ struct RegionCheck {
 
 } // namespace
 
-TEST(PlayWindow, SplashToFirstLevelAndMissionComplete) {
-    const VirtualDisplay display;
-    if (display.name().empty())
-        GTEST_SKIP() << "No X server could be started (is Xvfb installed? scripts/deps.sh installs "
-                        "xvfb and the Mesa drivers); the window test needs one";
+// The environment of a play run on the virtual display.
+void useDisplay(const VirtualDisplay& display) {
     setenv("DISPLAY", display.name().c_str(), 1);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     // Mesa and X keep some allocations until exit; they are not the game's to free.
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+}
+
+#define QM_NEED_DISPLAY(display)                                                                   \
+    if ((display).name().empty())                                                                  \
+        GTEST_SKIP()                                                                               \
+            << "No X server could be started (is Xvfb installed? scripts/deps.sh installs "        \
+               "xvfb and the Mesa drivers); the window test needs one";                            \
+    useDisplay(display)
+
+TEST(PlayWindow, SplashToFirstLevelAndMissionComplete) {
+    const VirtualDisplay display;
+    QM_NEED_DISPLAY(display);
 
     qmtest::TempDir dir;
     const auto shot = [&](const char* name) { return dir.path() / (std::string(name) + ".png"); };
@@ -198,4 +217,25 @@ TEST(PlayWindow, SplashToFirstLevelAndMissionComplete) {
             std::filesystem::copy_file(shot(name), docs / (std::string(name) + ".png"),
                                        std::filesystem::copy_options::overwrite_existing);
     }
+}
+
+// A line strip with a colour gradient and a tapering width, and a particle effect, over a floor
+// (tests/desktop/scenes/Effects.scene.json).
+TEST(PlayWindow, LineStripsAndParticles) {
+    const VirtualDisplay display;
+    QM_NEED_DISPLAY(display);
+    qmtest::TempDir dir;
+    const auto file = dir.path() / "effects.png";
+    const auto r = qmtest::runQuillmoor("play --data-dir '" + (dir.path() / "data").string() +
+                                        "' --scene tests/desktop/scenes/Effects.scene.json"
+                                        " --fixed-dt 0.05 --frames 40 --screenshot 39:'" +
+                                        file.string() + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const Screenshot image(file);
+    ASSERT_TRUE(image.loaded()) << r.output;
+    EXPECT_GE(image.share(290, 390, 360, 410, red), 0.8) << "the strip starts red";
+    EXPECT_GE(image.share(630, 272, 650, 290, blue), 0.8) << "and ends blue";
+    EXPECT_LT(image.share(630, 272, 650, 290, red), 0.05);
+    EXPECT_GE(image.share(830, 200, 960, 360, yellow), 0.15) << "the sparkles";
+    EXPECT_LT(image.share(100, 500, 1180, 700, yellow), 0.001) << "nothing yellow on the floor";
 }

@@ -18,11 +18,17 @@ class Animator;
 
 struct PlayingState {
     int state = -1;
-    double time = 0;        // normalized; loops count in the integer part
-    double previous = 0;    // normalized time before the last step
-    bool entered = false;   // entered during the current step: no update hook yet
-    bool advanced = false;  // has had a step since it started
-    bool fromStart = false; // the last step was its first: `previous` is where it started
+    double time = 0;      // normalized; loops count in the integer part
+    double previous = 0;  // normalized time before the last step
+    bool entered = false; // entered during the current step: no update hook yet
+    // Exit points after this normalized time (at it too while `checked` is false) have not
+    // been tested yet: the last test of the state's transitions, or where it started.
+    double uncheckedFrom = 0;
+    bool checked = false;
+
+    static PlayingState starting(int state, double time, bool entered) {
+        return {state, time, time, entered, time, false};
+    }
 };
 
 struct LayerRequest {

@@ -33,7 +33,7 @@ public:
             if (r.kind != LayerRequest::Kind::None) {
                 const bool at = r.kind == LayerRequest::Kind::Play && !keepsTime(r);
                 const double t = at ? r.value : 0.0;
-                L.current = {r.state, t, t, false};
+                L.current = PlayingState::starting(r.state, t, false);
             }
             L.current.entered = true;
             if (!hook(li, L.current, Hook::Enter)) return false;
@@ -58,11 +58,15 @@ public:
         if (!L.current.entered && !hook(li, L.current, Hook::Update)) return false;
         if (L.inTransition() && !L.next.entered && !hook(li, L.next, Hook::Update)) return false;
 
-        if (!L.inTransition())
-            if (const AnimatorStateTransition* t = findTransition(li)) {
+        if (!L.inTransition()) {
+            const AnimatorStateTransition* t = findTransition(li);
+            L.current.uncheckedFrom = L.current.time;
+            L.current.checked = true;
+            if (t) {
                 consumeTriggers(*t);
                 return startTransition(li, t->destination, t->duration);
             }
+        }
         return true;
     }
 
@@ -123,7 +127,7 @@ private:
             const PlayingState source = L.current;
             const PlayingState target = L.next;
             L.next = {};
-            L.current = {r.state, t, t, true};
+            L.current = PlayingState::starting(r.state, t, true);
             if (!hook(li, source, Hook::Exit)) return false;
             if (target.state >= 0 && !hook(li, target, Hook::Exit)) return false;
             return hook(li, L.current, Hook::Enter);
@@ -144,11 +148,11 @@ private:
         LayerPlayback& L = rt_.layers[li];
         if (duration <= 0) {
             const PlayingState source = L.current;
-            L.current = {destination, 0, 0, true};
+            L.current = PlayingState::starting(destination, 0, true);
             if (!hook(li, source, Hook::Exit)) return false;
             return hook(li, L.current, Hook::Enter);
         }
-        L.next = {destination, 0, 0, true};
+        L.next = PlayingState::starting(destination, 0, true);
         L.transitionDuration = duration;
         L.transitionElapsed = 0;
         return hook(li, L.next, Hook::Enter);
@@ -160,8 +164,6 @@ private:
         const double t1 = t0 + static_cast<double>(dt) * st.speed / st.length;
         s.previous = t0;
         s.time = t1;
-        s.fromStart = !s.advanced;
-        s.advanced = true;
         // Above the base layer only states that give root motion take part in it.
         if (weight > 0 && (li == 0 || st.rootMotion.given)) {
             const double covered =
@@ -189,22 +191,22 @@ private:
             }
     }
 
-    // Whether the last step carried the normalized time onto or over the exit point. Of a
-    // looping state with an exit time below 1 the point comes round in every loop; otherwise it
-    // is passed once. A state's first step counts the point it started at.
+    // Whether the normalized time has reached or passed the exit point since the state's
+    // transitions were last tested: in the last step, or during a blend into the state, which
+    // tests nothing. Of a looping state with an exit time below 1 the point comes round in every
+    // loop; otherwise it is passed once. The first test counts the point the state started at.
     static bool exitTimeCrossed(const AnimatorStateTransition& t, const AnimatorState& st,
                                 const PlayingState& s) {
-        if (!s.advanced) return false;
         const double e = t.exitTime;
         const bool recurs = st.loop && e < 1;
-        const double from = s.previous;
+        const double from = s.uncheckedFrom;
         const double to = s.time;
         if (to >= from) {
             const double p = recurs ? std::floor(to - e) + e : e; // the last point up to `to`
-            return p <= to && (p > from || (p == from && s.fromStart));
+            return p <= to && (p > from || (p == from && !s.checked));
         }
         const double p = recurs ? std::ceil(to - e) + e : e; // played backwards
-        return p >= to && (p < from || (p == from && s.fromStart));
+        return p >= to && (p < from || (p == from && !s.checked));
     }
 
     bool conditionsHold(const AnimatorStateTransition& t) const {

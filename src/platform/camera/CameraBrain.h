@@ -38,7 +38,7 @@ constexpr std::array<EnumName<UpdateMethod>, 4> describe(UpdateMethod) {
 // what is shown (a blend in progress goes on evolving underneath) to the new camera with the
 // default blend; back to the camera a blend is leaving, that blend runs backwards. The result,
 // plus any camera shake, is written to this object's transform and to its Camera's lens.
-// An update allocates nothing unless a listener does.
+// An update without a change of live camera allocates nothing.
 class CameraBrain final : public Component {
 public:
     UpdateMethod m_UpdateMethod = UpdateMethod::LateUpdate;

@@ -12,6 +12,8 @@
 #include <SDL.h>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 namespace platform::desktop {
@@ -19,11 +21,31 @@ namespace {
 
 constexpr float kMasterGain = 0.7f; // headroom for a few sounds at once over the music
 constexpr int kBufferFrames = 1024; // about 23 ms at 44.1 kHz: low latency, no underruns
+constexpr std::size_t kKeepBelow = 5 * kSampleRate; // samples; shorter sounds stay cached
+
+} // namespace
+
+namespace {
+
+// Whether this machine has anything to play sound on: a sound server's socket or sound cards.
+// Without one SDL's ALSA driver would print its failed probes to the terminal.
+bool soundOutputPossible() {
+    if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return true;
+    std::error_code ec;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
+        const std::filesystem::path dir(runtime);
+        if (std::filesystem::exists(dir / "pulse" / "native", ec) ||
+            std::filesystem::exists(dir / "pipewire-0", ec))
+            return true;
+    }
+    return std::filesystem::exists("/dev/snd", ec);
+}
 
 } // namespace
 
 AudioMixer::AudioMixer(Engine& engine) : engine_(engine) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    if (!soundOutputPossible() || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    initialised_ = true;
     SDL_AudioSpec want{};
     want.freq = kSampleRate;
     want.format = AUDIO_F32SYS;
@@ -38,7 +60,7 @@ AudioMixer::AudioMixer(Engine& engine) : engine_(engine) {
 
 AudioMixer::~AudioMixer() {
     if (device_ != 0) SDL_CloseAudioDevice(device_);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void AudioMixer::callback(void* self, std::uint8_t* stream, int bytes) {
@@ -118,6 +140,19 @@ void AudioMixer::update() {
         w.voice.samples = made.samples;
         started.push_back(std::move(w.voice));
         return true;
+    });
+    // Long sounds nobody plays any more (the menu's theme in a level) give their memory back;
+    // they are made again if they return.
+    std::erase_if(clips_, [&](const auto& entry) {
+        const auto& made = entry.second;
+        if (made.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+        const Samples& samples = made.get().samples;
+        if (samples->size() < kKeepBelow) return false;
+        const std::lock_guard guard(lock_);
+        return std::none_of(voices_.begin(), voices_.end(),
+                            [&](const Voice& v) { return v.samples == samples; }) &&
+               std::none_of(started.begin(), started.end(),
+                            [&](const Voice& v) { return v.samples == samples; });
     });
     const float master = engine_.settings().getInt("sound") == 1 ? 0.f : 1.f;
     const std::lock_guard guard(lock_);

@@ -59,6 +59,7 @@ private:
     void mix(float* out, int frames);
 
     Engine& engine_;
+    bool initialised_ = false; // SDL's audio subsystem, when there was anything to play on
     std::uint32_t device_ = 0;
     std::size_t heard_ = 0; // entries of the output's record already started
     std::unordered_map<std::string, std::shared_future<Made>> clips_;

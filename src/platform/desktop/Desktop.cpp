@@ -13,6 +13,8 @@
 #include "platform/desktop/UiPainter.h"
 #include "platform/desktop/Window.h"
 #include "platform/input/Input.h"
+#include "platform/net/OpenUrl.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/UiElements.h"
 
 #include <SDL.h>
@@ -73,16 +75,23 @@ DesktopResult run(Engine& engine, const DesktopConfig& config) {
     const ImGuiBackends backends(window->sdl(), window->glContext());
     InputMapper input(engine, config.bindings);
     AudioMixer audio(engine);
+    // A player at a desktop expects "Rate us" and the privacy page to open in the browser.
+    engine.service<UrlOpener>().setUseSystemOpener(true);
 
     bool running = true;
     bool paused = false; // minimised or in the background: the game's time stands still
     float hint = 1;      // opacity of the controls hint
+    int screenWidth = 0, screenHeight = 0; // as the UI kit was last told
     auto last = Clock::now();
     for (int frame = 0; running && (config.frames < 0 || frame < config.frames); ++frame) {
         const auto frameStart = Clock::now();
         int width = 0, height = 0;
         window->drawableSize(width, height);
-        ScreenMap map = ScreenMap::forWindow(std::max(width, 1), std::max(height, 1));
+        if (width >= 1 && height >= 1 && (width != screenWidth || height != screenHeight)) {
+            ui::setScreenSize(static_cast<float>(width), static_cast<float>(height));
+            screenWidth = width;
+            screenHeight = height;
+        }
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) running = false;
@@ -99,7 +108,7 @@ DesktopResult run(Engine& engine, const DesktopConfig& config) {
             }
             if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat)
                 window->toggleFullscreen();
-            input.handle(e, map);
+            input.handle(e, painter);
         }
         if (!running) break;
         if (paused && config.fixedDt <= 0) {
@@ -133,6 +142,9 @@ DesktopResult run(Engine& engine, const DesktopConfig& config) {
         const bool inLevel = findGameObjectWithTag("Player") != nullptr;
 
         ImGui_ImplOpenGL3_NewFrame();
+        // The font atlas lives on the GPU from the first frame on; its CPU copies (some 20 MB
+        // for three sizes of two faces) can go.
+        if (frame == 0) ImGui::GetIO().Fonts->ClearTexData();
         ImGui_ImplSDL2_NewFrame();
         painter.begin(width, height, dt);
         painter.paintElements(ui::elements(), input.pointerLook());
@@ -140,7 +152,7 @@ DesktopResult run(Engine& engine, const DesktopConfig& config) {
         if (inLevel) painter.paintHint(kControlsHint, hint);
         painter.end();
         applyPipeline(Pipeline::Overlay);
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        ImGui_ImplOpenGL3_RenderDrawData(painter.drawData());
 
         for (const ScreenshotRequest& shot : config.screenshots)
             if (shot.frame == frame && !writeScreenshot(shot.file, width, height, error)) {

@@ -11,21 +11,27 @@ struct Vertex {
     float color[4];
 };
 
-} // namespace
-
-GpuMesh::GpuMesh(const MeshData& data) {
-    std::vector<Vertex> vertices(data.positions.size());
-    for (std::size_t i = 0; i < vertices.size(); ++i) {
+void interleave(const MeshData& data, std::vector<float>& out) {
+    out.resize(data.positions.size() * (sizeof(Vertex) / sizeof(float)));
+    auto* vertices = reinterpret_cast<Vertex*>(out.data());
+    for (std::size_t i = 0; i < data.positions.size(); ++i) {
         const Vector3 p = data.positions[i];
         const Vector3 n = i < data.normals.size() ? data.normals[i] : Vector3::up;
         const Color c = i < data.colors.size() ? data.colors[i] : Color::white;
         vertices[i] = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {c.r, c.g, c.b, c.a}};
     }
+}
+
+} // namespace
+
+GpuMesh::GpuMesh(const MeshData& data) {
+    std::vector<float> vertices;
+    interleave(data, vertices);
     glGenVertexArrays(1, &vao_);
     glGenBuffers(2, buffers_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
                  vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers_[1]);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
@@ -72,6 +78,21 @@ void GpuMesh::release() {
     vao_ = 0;
     buffers_[0] = buffers_[1] = 0;
     indexCount_ = 0;
+}
+
+void GpuMesh::update(const MeshData& data) {
+    if (vao_ == 0) *this = GpuMesh(MeshData{});
+    interleave(data, staging_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(float)),
+                 staging_.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers_[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(unsigned)),
+                 data.indices.data(), GL_STREAM_DRAW);
+    glBindVertexArray(0);
+    indexCount_ = static_cast<GLsizei>(data.indices.size());
 }
 
 void GpuMesh::draw() const {

@@ -33,6 +33,10 @@ public:
     GpuMesh(const GpuMesh&) = delete;
     GpuMesh& operator=(const GpuMesh&) = delete;
 
+    // Replaces the contents (geometry made each frame: line strips, particles); the buffers and
+    // the staging memory are reused, so a frame that needs no more than the last allocates
+    // nothing.
+    void update(const MeshData& data);
     void draw() const; // binds and draws its triangles
     bool empty() const { return indexCount_ == 0; }
 
@@ -41,6 +45,7 @@ private:
     GLuint vao_ = 0;
     GLuint buffers_[2] = {0, 0}; // vertices, indices
     GLsizei indexCount_ = 0;
+    std::vector<float> staging_; // interleaved vertices for update()
 };
 
 } // namespace platform::desktop

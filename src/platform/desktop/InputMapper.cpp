@@ -4,9 +4,11 @@
 #include "platform/core/Find.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/OnScreenControls.h"
+#include "platform/input/Pointers.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Click.h"
 #include "platform/ui/Gui.h"
+#include "platform/ui/Selectable.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -19,7 +21,7 @@ enum Key { Left, Right, Up, Down, LeftAlt, RightAlt, UpAlt, DownAlt };
 constexpr float kMouseLookPerPixel = 0.12f; // look-axis units per pixel of mouse motion
 constexpr float kStickLookScale = 6.f;      // look-axis units per frame at full right stick
 constexpr float kStickDeadZone = 0.18f;     // of full deflection; worn sticks rest off centre
-constexpr int kMousePointer = 0;         // the mouse is one pointer among the fingers
+constexpr int kMousePointer = 0;            // the mouse is one pointer among the fingers
 
 float stickValue(Sint16 raw) {
     const float v = std::clamp(static_cast<float>(raw) / 32767.f, -1.f, 1.f);
@@ -58,83 +60,46 @@ void InputMapper::pressFirstReachable(const std::vector<std::string>& paths) {
     }
 }
 
-void InputMapper::pointerPressed(const ScreenMap& map) {
-    const Vector2 at = map.toReference(pointer_);
-    GameObject* hit = ui::raycast(at);
-    captured_ = Ref<GameObject>(hit);
-    capture_ = Capture::Look;
-    if (!hit) return;
-    if (auto* stick = hit->getComponent<OnScreenStick>()) {
-        if (stick->touchDown(kMousePointer, pointer_)) capture_ = Capture::Stick;
-    } else if (auto* pad = hit->getComponent<OnScreenTouchPad>()) {
-        if (pad->touchDown(kMousePointer, pointer_)) capture_ = Capture::Pad;
-    } else if (auto* held = hit->getComponent<OnScreenButton>()) {
-        if (held->touchDown(kMousePointer)) capture_ = Capture::HeldButton;
-    } else if (Selectable* s = hit->getComponentInParent<Selectable>()) {
-        captured_ = Ref<GameObject>(&s->gameObject());
-        capture_ = Capture::Button;
-    } else {
-        // A panel or picture that takes the touch: nothing below it reacts, and the view stays.
-        capture_ = Capture::None;
+void InputMapper::pointerPressed(const UiPainter& ui) {
+    GameObject* hit = ui.hitTest(pointer_);
+    if (!hit) {
+        // Nothing of the UI there: the drag turns the view, as a finger on the look pad would.
+        capture_ = Capture::Look;
+        return;
     }
+    // The UI kit's pointer routing decides what the press does (a stick, a held button, a
+    // Button clicked on release); this side keeps what it needs for the looks.
+    capture_ = hit->getComponent<OnScreenStick>() ? Capture::Stick : Capture::Ui;
+    const Selectable* control = hit->getComponentInParent<Selectable>();
+    captured_ = Ref<GameObject>(control ? &control->gameObject() : hit);
+    input::pointerDown(kMousePointer, pointer_);
 }
 
-void InputMapper::pointerReleased(const ScreenMap& map) {
-    const Vector2 at = map.toReference(pointer_);
-    GameObject* go = captured_.get();
-    switch (capture_) {
-    case Capture::Stick:
-        if (go)
-            if (auto* s = go->getComponent<OnScreenStick>()) s->touchUp(kMousePointer);
-        break;
-    case Capture::Pad:
-        if (go)
-            if (auto* p = go->getComponent<OnScreenTouchPad>()) p->touchUp(kMousePointer);
-        break;
-    case Capture::HeldButton:
-        if (go)
-            if (auto* b = go->getComponent<OnScreenButton>()) b->touchUp(kMousePointer);
-        break;
-    case Capture::Button: {
-        // A press counts when it is let go over the control it started on.
-        GameObject* hit = ui::raycast(at);
-        Selectable* s = hit ? hit->getComponentInParent<Selectable>() : nullptr;
-        if (go && s && &s->gameObject() == go) ui::clickAt(at);
-        break;
-    }
-    case Capture::Look:
-    case Capture::None:
-        break;
-    }
+void InputMapper::pointerReleased() {
+    if (capture_ == Capture::Ui || capture_ == Capture::Stick) input::pointerUp(kMousePointer);
     for (const gui::DrawnButton& b : gui::drawnButtons())
-        if (b.rect.contains(at)) {
-            gui::clickAt(at);
+        if (b.rect.contains(pointer_)) {
+            gui::clickAt(pointer_);
             break;
         }
     capture_ = Capture::None;
     captured_ = nullptr;
 }
 
-void InputMapper::pointerMoved(const ScreenMap& map, Vector2 delta) {
-    hovered_ = Ref<GameObject>(ui::raycast(map.toReference(pointer_)));
-    GameObject* go = captured_.get();
+void InputMapper::pointerMoved(const UiPainter& ui, Vector2 delta) {
+    hovered_ = Ref<GameObject>(ui.hitTest(pointer_));
     const bool look = rightDown_ || (leftDown_ && capture_ == Capture::Look);
     if (look && (delta.x != 0 || delta.y != 0)) {
         input().addAxisDelta("Mouse X", delta.x * kMouseLookPerPixel, InputSource::Device);
         input().addAxisDelta("Mouse Y", -delta.y * kMouseLookPerPixel, InputSource::Device);
     }
-    if (!leftDown_ || !go) return;
-    if (capture_ == Capture::Stick) {
-        if (auto* s = go->getComponent<OnScreenStick>()) {
-            s->touchMove(kMousePointer, pointer_);
-            moved_ = true;
-        }
-    } else if (capture_ == Capture::Pad) {
-        if (auto* p = go->getComponent<OnScreenTouchPad>()) p->touchMove(kMousePointer, pointer_);
-    }
+    if (!leftDown_) return;
+    if (capture_ == Capture::Ui || capture_ == Capture::Stick)
+        input::pointerMove(kMousePointer, pointer_);
+    if (capture_ == Capture::Stick) moved_ = true;
 }
 
-void InputMapper::handle(const SDL_Event& e, const ScreenMap& map) {
+void InputMapper::handle(const SDL_Event& e, const UiPainter& ui) {
     switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -186,7 +151,7 @@ void InputMapper::handle(const SDL_Event& e, const ScreenMap& map) {
     }
     case SDL_MOUSEMOTION:
         pointer_ = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
-        pointerMoved(map, {static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel)});
+        pointerMoved(ui, {static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel)});
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -196,9 +161,9 @@ void InputMapper::handle(const SDL_Event& e, const ScreenMap& map) {
         if (e.button.button != SDL_BUTTON_LEFT || down == leftDown_) break;
         leftDown_ = down;
         if (down)
-            pointerPressed(map);
+            pointerPressed(ui);
         else
-            pointerReleased(map);
+            pointerReleased();
         break;
     }
     case SDL_CONTROLLERDEVICEADDED:
@@ -273,7 +238,7 @@ void InputMapper::apply() {
 }
 
 PointerLook InputMapper::pointerLook() const {
-    return {hovered_.get(), leftDown_ && capture_ == Capture::Button ? captured_.get() : nullptr};
+    return {hovered_.get(), leftDown_ && capture_ == Capture::Ui ? captured_.get() : nullptr};
 }
 
 } // namespace platform::desktop

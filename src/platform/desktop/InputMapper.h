@@ -4,9 +4,10 @@
 // buttons, UI clicks and on-screen-control touches. Keys: WASD or the arrows move, Space jumps,
 // Shift toggles run (the game toggles on the press), E or Enter presses the action button,
 // Escape pauses and resumes. The mouse looks while its right button is held, or while the left
-// button drags outside any control; the left button presses buttons and drives the HUD's stick,
-// pad and buttons as a finger would. A controller: left stick moves, right stick looks, A jumps,
-// B runs, X acts, Start pauses. Internal to src/platform/desktop.
+// button drags outside the UI; the left button is pointer 0 of the UI kit's pointer routing, so it
+// presses buttons and drives the HUD's stick, pad and held buttons as a finger would. A controller:
+// left stick moves, right stick looks, A jumps, B runs, X acts, Start pauses. Internal to
+// src/platform/desktop.
 
 #include "platform/core/Object.h"
 #include "platform/desktop/Desktop.h"
@@ -32,23 +33,23 @@ public:
     InputMapper(const InputMapper&) = delete;
     InputMapper& operator=(const InputMapper&) = delete;
 
-    // One event; `map` is the window's current UI mapping.
-    void handle(const SDL_Event& event, const ScreenMap& map);
+    // One event; `ui` is what the window last showed. Positions are screen pixels.
+    void handle(const SDL_Event& event, const UiPainter& ui);
     // Writes the held keys and sticks as this frame's axis values; call once before each step.
     void apply();
 
     PointerLook pointerLook() const;
-    Vector2 pointerPosition() const { return pointer_; } // window pixels
+    Vector2 pointerPosition() const { return pointer_; } // screen pixels
     bool pointerDown() const { return leftDown_; }
     // True once the player has moved by any device since start.
     bool hasMoved() const { return moved_; }
 
 private:
-    enum class Capture { None, Button, Stick, Pad, HeldButton, Look };
+    enum class Capture { None, Ui, Stick, Look }; // what the left button went down on
     void pressFirstReachable(const std::vector<std::string>& paths);
-    void pointerPressed(const ScreenMap& map);
-    void pointerReleased(const ScreenMap& map);
-    void pointerMoved(const ScreenMap& map, Vector2 delta);
+    void pointerPressed(const UiPainter& ui);
+    void pointerReleased();
+    void pointerMoved(const UiPainter& ui, Vector2 delta);
     InputSystem& input();
 
     Engine& engine_;

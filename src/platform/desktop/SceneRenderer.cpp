@@ -12,8 +12,10 @@
 #include "platform/desktop/SkyShader.h"
 #include "platform/desktop/ViewMath.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/rendering/LineRenderer.h"
 #include "platform/rendering/MeshFilter.h"
 #include "platform/rendering/MeshRenderer.h"
+#include "platform/rendering/ParticleSystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,16 +24,18 @@
 namespace platform::desktop {
 namespace {
 
-constexpr int kShadowMapSize = 2048;    // texels across the shadowed area
-constexpr float kShadowHalfExtent = 12; // metres around the view's focus that cast shadows
-constexpr float kShadowDepth = 60;      // metres of light depth covered
-constexpr float kFocusDistance = 6;     // metres ahead of the eye the shadowed area centres on
+constexpr int kShadowMapSize = 1024;      // texels across the shadowed area: 1.8 cm each
+constexpr float kShadowHalfExtent = 9;    // metres round the view's focus that get shadows
+constexpr float kShadowDepth = 60;        // metres of light depth covered
+constexpr float kFocusDistance = 6;       // metres ahead of the eye the shadowed area centres on
+constexpr int kMaxParticles = 256;        // per effect: a trail marker's sparkle, not a storm
+constexpr float kFlatOnTheGround = 0.05f; // metres: static shapes this low cast no shadow
 constexpr std::uint32_t kBodyMaterialBase = 1u << 20; // sort ids of the characters' palette
 
 // The daylight of the house: a warm sun from high up, a pale blue sky.
 const Vector3 kTowardsLight = Vector3{-0.45f, 0.8f, -0.4f}.normalized();
 constexpr Vector3 kLightColor{0.78f, 0.74f, 0.66f};
-constexpr Vector3 kSkyAmbient{0.4f, 0.44f, 0.52f};
+constexpr Vector3 kSkyAmbient{0.46f, 0.5f, 0.58f};
 constexpr Vector3 kGroundAmbient{0.27f, 0.25f, 0.23f};
 constexpr Vector3 kZenith{0.32f, 0.55f, 0.86f};
 constexpr Vector3 kHorizon{0.78f, 0.86f, 0.94f};
@@ -47,6 +51,13 @@ std::uint64_t bitsOf(float f) {
     std::uint32_t u = 0;
     std::memcpy(&u, &f, sizeof u);
     return u;
+}
+
+// The inverse transpose of the model's 3x3 part, column by column as GL takes a mat3.
+std::array<float, 9> normalMatrix(const Matrix4x4& model) {
+    const Matrix4x4 inv = model.inverse();
+    return {inv(0, 0), inv(0, 1), inv(0, 2), inv(1, 0), inv(1, 1),
+            inv(1, 2), inv(2, 0), inv(2, 1), inv(2, 2)};
 }
 
 // Normals go through the inverse transpose, so non-uniform scales keep them perpendicular.
@@ -134,6 +145,8 @@ const GpuMesh* SceneRenderer::meshFor(const std::shared_ptr<Mesh>& mesh, int& pr
 
 void SceneRenderer::collect() {
     items_.clear();
+    lines_.clear();
+    particles_.clear();
     std::vector<StaticSource> statics;
     std::uint64_t signature = 14695981039346656037ull;
     bodyParts_.clear();
@@ -150,6 +163,12 @@ void SceneRenderer::collect() {
             if (animator && animator->enabled() && animator->runtimeAnimatorController)
                 r.humanoids_.pose(*const_cast<Animator*>(animator), r.dt_, r.bodyParts_);
             moving = moving || animator || go.getComponent<Rigidbody>();
+            if (const auto* line = go.getComponent<LineRenderer>();
+                line && line->enabled() && line->positionCount() >= 2)
+                r.lines_.push_back(line);
+            if (const auto* effect = go.getComponent<ParticleSystem>();
+                effect && effect->enabled() && effect->isEmitting())
+                r.particles_.push_back(effect);
             const auto* renderer = go.getComponent<MeshRenderer>();
             const auto* filter = go.getComponent<MeshFilter>();
             if (renderer && renderer->enabled() && filter) {
@@ -197,7 +216,7 @@ void SceneRenderer::collect() {
 }
 
 void SceneRenderer::rebuildStaticBatch() {
-    MeshData batch;
+    MeshData batch, casters;
     std::array<PrimitiveGeometry, static_cast<int>(Primitive::Count)> shapes;
     for (int i = 0; i < static_cast<int>(Primitive::Count); ++i)
         shapes[i] = buildPrimitive(static_cast<Primitive>(i));
@@ -206,16 +225,100 @@ void SceneRenderer::rebuildStaticBatch() {
             s.primitive >= 0 ? toMeshData(shapes[s.primitive]) : toMeshData(*s.sceneMesh);
         const Matrix4x4 inverse = s.model.inverse();
         const auto base = static_cast<unsigned>(batch.positions.size());
+        float top = -1e30f;
         for (std::size_t i = 0; i < local.positions.size(); ++i) {
-            batch.positions.push_back(s.model.multiplyPoint3x4(local.positions[i]));
+            const Vector3 p = s.model.multiplyPoint3x4(local.positions[i]);
+            top = std::max(top, p.y);
+            batch.positions.push_back(p);
             batch.normals.push_back(transformNormal(
                 inverse, i < local.normals.size() ? local.normals[i] : Vector3::up));
             batch.colors.push_back(s.color);
         }
         for (unsigned index : local.indices)
             batch.indices.push_back(base + index);
+        // Floors, rugs and lawns lie under everything: they only receive shadows.
+        if (top <= kFlatOnTheGround) continue;
+        const auto casterBase = static_cast<unsigned>(casters.positions.size());
+        casters.positions.insert(casters.positions.end(), batch.positions.begin() + base,
+                                 batch.positions.end());
+        for (unsigned index : local.indices)
+            casters.indices.push_back(casterBase + index);
     }
     staticBatch_ = GpuMesh(batch);
+    staticCasters_ = GpuMesh(casters);
+}
+
+void SceneRenderer::buildEffects(Vector3 eye, Quaternion look) {
+    effects_.positions.clear();
+    effects_.normals.clear();
+    effects_.colors.clear();
+    effects_.indices.clear();
+    const auto quad = [&](Vector3 a, Vector3 b, Vector3 c, Vector3 d, Color ca, Color cb) {
+        const auto base = static_cast<unsigned>(effects_.positions.size());
+        for (Vector3 p : {a, b, c, d})
+            effects_.positions.push_back(p);
+        for (Color col : {ca, ca, cb, cb})
+            effects_.colors.push_back(col);
+        for (unsigned i : {0u, 1u, 2u, 0u, 2u, 3u})
+            effects_.indices.push_back(base + i);
+    };
+    for (const LineRenderer* line : lines_) {
+        const Material* material = line->material().get();
+        Color tint = material ? material->color : Color::white;
+        if (material && material->hasFloat("_Alpha")) tint.a *= material->getFloat("_Alpha");
+        const int n = line->positionCount();
+        const Vector3 planeNormal = line->transform().rotation() * Vector3::forward;
+        for (int i = 0; i + 1 < n; ++i) {
+            const Vector3 p0 = line->worldPosition(i), p1 = line->worldPosition(i + 1);
+            const Vector3 along = (p1 - p0).normalized();
+            const Vector3 facing = line->alignment == LineAlignment::View
+                                       ? (eye - (p0 + p1) * 0.5f).normalized()
+                                       : planeNormal;
+            const Vector3 side = Vector3::cross(along, facing).normalized();
+            const float f0 = static_cast<float>(i) / static_cast<float>(n - 1);
+            const float f1 = static_cast<float>(i + 1) / static_cast<float>(n - 1);
+            const Vector3 s0 = side * (line->widthAt(f0) * 0.5f),
+                          s1 = side * (line->widthAt(f1) * 0.5f);
+            quad(p0 - s0, p0 + s0, p1 + s1, p1 - s1, line->colorAt(f0) * tint,
+                 line->colorAt(f1) * tint);
+        }
+    }
+    const Vector3 right = look * Vector3::right, up = look * Vector3::up;
+    for (const ParticleSystem* effect : particles_) {
+        // Particles are worked out from the effect's clock, not simulated: particle k was born
+        // k / rate seconds ago and flies from the emitter along a direction of its own.
+        const float rate = std::max(effect->rateOverTime, 0.f);
+        const float life = std::max(effect->startLifetime, 0.01f);
+        const float now = effect->time();
+        const Transform& t = effect->transform();
+        const Vector3 origin = t.position();
+        const Quaternion rotation = t.rotation();
+        const int count = std::min(kMaxParticles, static_cast<int>(rate * life) + 1);
+        const float half = effect->startSize * 0.5f;
+        for (int k = 0; k < count && rate > 0; ++k) {
+            const float born = std::floor(now * rate) - static_cast<float>(k);
+            if (born < 0) break;
+            const float age = now - born / rate;
+            if (age < 0 || age > life) continue;
+            // A well-mixed hash of the particle's number, so neighbours fly apart.
+            auto seed = static_cast<std::uint32_t>(born) + 0x9e3779b9u;
+            const auto next = [&seed] {
+                seed ^= seed >> 16;
+                seed *= 0x7feb352du;
+                seed ^= seed >> 15;
+                seed *= 0x846ca68bu;
+                seed ^= seed >> 16;
+                return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) - 0.5f;
+            };
+            const Vector3 dir = rotation * Vector3{next(), 1, next()}.normalized();
+            const Vector3 p = origin + dir * (effect->startSpeed * age);
+            Color c = effect->startColor;
+            c.a *= 1 - age / life;
+            quad(p - right * half - up * half, p - right * half + up * half,
+                 p + right * half + up * half, p + right * half - up * half, c, c);
+        }
+    }
+    effectsMesh_.update(effects_);
 }
 
 void SceneRenderer::drawShadows(const Matrix4x4& lightViewProjection) {
@@ -227,7 +330,7 @@ void SceneRenderer::drawShadows(const Matrix4x4& lightViewProjection) {
     Shader::set(shadow_.uniform("uLightViewProjection"), lightViewProjection);
     const GLint model = shadow_.uniform("uModel");
     Shader::set(model, Matrix4x4::identity);
-    staticBatch_.draw();
+    staticCasters_.draw();
     ++drawCalls_;
     for (const DrawItem& item : items_) {
         if (item.key >> 63) continue; // see-through things cast no shadow
@@ -255,24 +358,59 @@ void SceneRenderer::drawItems(const Matrix4x4& viewProjection, const Matrix4x4& 
     glBindTexture(GL_TEXTURE_2D, shadowMap_);
     Shader::set(lit_.uniform("uShadowMap"), 0);
     const GLint model = lit_.uniform("uModel");
+    const GLint normals = lit_.uniform("uNormalMatrix");
     const GLint tint = lit_.uniform("uTint");
+    const auto setModel = [&](const Matrix4x4& m) {
+        Shader::set(model, m);
+        const auto n = normalMatrix(m);
+        glUniformMatrix3fv(normals, 1, GL_FALSE, n.data());
+    };
 
     applyPipeline(Pipeline::Opaque);
-    Shader::set(model, Matrix4x4::identity);
+    setModel(Matrix4x4::identity);
     Shader::set(tint, Color::white);
     staticBatch_.draw();
     ++drawCalls_;
     bool blending = false;
     for (const DrawItem& item : items_) {
         if ((item.key >> 63) && !blending) {
+            // The sky goes behind the opaque scene, so only the pixels it shows are shaded.
+            drawSky(viewProjection);
+            lit_.use();
             applyPipeline(Pipeline::Transparent);
             blending = true;
         }
-        Shader::set(model, item.model);
+        setModel(item.model);
         Shader::set(tint, item.color);
         item.mesh->draw();
         ++drawCalls_;
     }
+    if (!blending) {
+        drawSky(viewProjection);
+        lit_.use();
+        applyPipeline(Pipeline::Transparent);
+    }
+    if (!effectsMesh_.empty()) {
+        Shader::set(lit_.uniform("uUnlit"), 1.f);
+        setModel(Matrix4x4::identity);
+        Shader::set(tint, Color::white);
+        effectsMesh_.draw();
+        ++drawCalls_;
+        Shader::set(lit_.uniform("uUnlit"), 0.f);
+    }
+}
+
+void SceneRenderer::drawSky(const Matrix4x4& viewProjection) {
+    applyPipeline(Pipeline::Sky);
+    sky_.use();
+    Shader::set(sky_.uniform("uInverseViewProjection"), viewProjection.inverse());
+    Shader::set(sky_.uniform("uZenithColor"), kZenith);
+    Shader::set(sky_.uniform("uHorizonColor"), kHorizon);
+    Shader::set(sky_.uniform("uGroundColor"), kGround);
+    Shader::set(sky_.uniform("uLightDirection"), kTowardsLight);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls_;
 }
 
 bool SceneRenderer::render(int width, int height, float dt) {
@@ -319,21 +457,14 @@ bool SceneRenderer::render(int width, int height, float dt) {
     const Matrix4x4 lightViewProjection =
         orthographic(kShadowHalfExtent, 0, kShadowDepth) * viewMatrix(lightEye, lightRotation);
     drawShadows(lightViewProjection);
+    buildEffects(eye, look);
 
     glViewport(0, 0, width, height);
     applyPipeline(Pipeline::Opaque);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    applyPipeline(Pipeline::Sky);
-    sky_.use();
-    Shader::set(sky_.uniform("uInverseViewProjection"), viewProjection.inverse());
-    Shader::set(sky_.uniform("uZenithColor"), kZenith);
-    Shader::set(sky_.uniform("uHorizonColor"), kHorizon);
-    Shader::set(sky_.uniform("uGroundColor"), kGround);
-    Shader::set(sky_.uniform("uLightDirection"), kTowardsLight);
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++drawCalls_;
-
+    // Colour too, though the sky covers it: a tiled rasteriser then starts each tile fresh
+    // instead of loading last frame's pixels.
+    glClearColor(kHorizon.x, kHorizon.y, kHorizon.z, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     drawItems(viewProjection, lightViewProjection, eye);
     glBindVertexArray(0);
     return true;

@@ -22,6 +22,8 @@
 namespace platform {
 class Mesh;
 class Material;
+class LineRenderer;
+class ParticleSystem;
 } // namespace platform
 
 namespace platform::desktop {
@@ -61,10 +63,14 @@ private:
     };
 
     void collect();
+    // Line strips as ribbons (facing the eye, or lying in their transform's plane) and the
+    // emitting particle effects as camera-facing quads, made this frame.
+    void buildEffects(Vector3 eye, Quaternion look);
     void rebuildStaticBatch();
     const GpuMesh* meshFor(const std::shared_ptr<Mesh>& mesh, int& primitive);
     std::uint32_t materialId(const void* material);
     void drawShadows(const Matrix4x4& lightViewProjection);
+    void drawSky(const Matrix4x4& viewProjection);
     void drawItems(const Matrix4x4& viewProjection, const Matrix4x4& lightViewProjection,
                    Vector3 eye);
 
@@ -77,7 +83,12 @@ private:
     std::vector<DrawItem> items_;
     std::vector<StaticSource> statics_;
     std::uint64_t staticSignature_ = 0;
+    std::vector<const LineRenderer*> lines_;
+    std::vector<const ParticleSystem*> particles_;
+    MeshData effects_;
+    GpuMesh effectsMesh_;
     GpuMesh staticBatch_;
+    GpuMesh staticCasters_; // the static batch without what lies flat on the ground
     GLuint shadowMap_ = 0, shadowFramebuffer_ = 0, emptyVao_ = 0;
     float dt_ = 0;
     int drawCalls_ = 0;

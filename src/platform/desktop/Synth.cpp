@@ -64,7 +64,7 @@ std::optional<std::vector<float>> synthesize(const Json& d, std::string& error) 
         return std::nullopt;
     }
     const auto total = static_cast<std::size_t>(lengthBeats * beat * kSampleRate);
-    std::vector<double> mix(total, 0.0);
+    std::vector<float> mix(total, 0.f); // float: a 90 s theme mixes in 16 MB, not 32
     for (std::size_t v = 0; v < d["voices"].size(); ++v) {
         const Json& voice = d["voices"][v];
         const std::string where = "voices/" + std::to_string(v) + ": ";
@@ -111,14 +111,14 @@ std::optional<std::vector<float>> synthesize(const Json& d, std::string& error) 
                 if (t > held) envelope *= std::max(0.0, 1 - (t - held) / release);
                 const double wobble = 1 + vibrato * 0.01 * std::sin(kTwoPi * 5 * t);
                 phase += frequency * wobble / kSampleRate;
-                mix[i] += oscillator(*wave, phase, noise) * envelope * voiceGain * noteGain;
+                mix[i] += static_cast<float>(oscillator(*wave, phase, noise) * envelope *
+                                             voiceGain * noteGain);
             }
         }
     }
-    std::vector<float> out(total);
-    for (std::size_t i = 0; i < total; ++i)
-        out[i] = static_cast<float>(std::tanh(mix[i] * gain)); // soft limit: chords never clip
-    return out;
+    for (float& v : mix)
+        v = std::tanh(v * static_cast<float>(gain)); // soft limit: chords never clip
+    return mix;
 }
 
 } // namespace platform::desktop

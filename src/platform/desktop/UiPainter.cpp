@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/input/OnScreenControls.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
@@ -11,6 +12,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <imgui.h>
 
@@ -19,9 +22,11 @@ namespace {
 
 constexpr std::array<float, 3> kFontSizes = {18, 36, 72}; // pixels baked into the atlas
 constexpr float kBoldFrom = 44;          // reference font sizes from here up are titles, in bold
-constexpr float kCornerRadius = 16;      // reference units; friendly rounded buttons
+constexpr float kCornerRadius = 16;      // canvas units; friendly rounded buttons
 constexpr float kFullScreenShare = 0.8f; // panels covering this much of a side stay square
-constexpr float kShadowOffset = 4;       // reference units below a button its shadow falls
+constexpr float kShadowOffset = 4;       // canvas units below a button its shadow falls
+constexpr int kMaxCornerSegments = 8;    // a rounded corner this large still looks smooth
+constexpr int kGroupRefresh = 30;        // frames between lookups of an element's canvas groups
 const char* const kFontDir = "/usr/share/fonts/truetype/dejavu/";
 
 ImU32 toImColor(Color c, float alpha) {
@@ -41,12 +46,83 @@ Color lighten(Color c, float towardsWhite) {
             c.b + (1 - c.b) * towardsWhite, c.a};
 }
 
-} // namespace
+enum class Look { Normal, Hovered, Pressed, Disabled };
 
-ScreenMap ScreenMap::forWindow(int width, int height) {
-    return {static_cast<float>(width) / ui::referenceWidth,
-            static_cast<float>(height) / ui::referenceHeight};
+// FNV-1a over the words of what the elements show.
+struct Signature {
+    std::uint64_t value = 14695981039346656037ull;
+    Signature& add(std::uint64_t v) {
+        value = (value ^ v) * 1099511628211ull;
+        return *this;
+    }
+    Signature& add(float f) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &f, sizeof bits);
+        return add(std::uint64_t{bits});
+    }
+    Signature& add(int i) { return add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(i))); }
+};
+
+// A filled rectangle with rounded corners in as few vertices as look smooth at its radius: a
+// HUD redraws dozens of them whenever anything changes. Shadows skip the anti-aliased fringe.
+void fillRounded(ImDrawList& dl, ImVec2 a, ImVec2 b, float radius, ImU32 color,
+                 bool smooth = true) {
+    const ImDrawListFlags flags = dl.Flags;
+    if (!smooth) dl.Flags &= ~ImDrawListFlags_AntiAliasedFill;
+    if (radius < 0.5f) {
+        dl.AddRectFilled(a, b, color);
+    } else {
+        // Quarter circles from a table: no sine or cosine per corner.
+        static const auto quarters = [] {
+            std::array<std::array<ImVec2, kMaxCornerSegments + 1>, kMaxCornerSegments + 1> t{};
+            for (int n = 1; n <= kMaxCornerSegments; ++n)
+                for (int k = 0; k <= n; ++k) {
+                    const float angle = 1.5707963f * static_cast<float>(k) / static_cast<float>(n);
+                    t[n][k] = ImVec2(std::cos(angle), std::sin(angle));
+                }
+            return t;
+        }();
+        const int n = std::clamp(static_cast<int>(radius / 4), 2, kMaxCornerSegments);
+        const auto& q = quarters[n];
+        // Clockwise on screen (y down), from the left end of the top-left corner.
+        const ImVec2 tl(a.x + radius, a.y + radius), tr(b.x - radius, a.y + radius);
+        const ImVec2 br(b.x - radius, b.y - radius), bl(a.x + radius, b.y - radius);
+        for (int k = 0; k <= n; ++k)
+            dl.PathLineTo(ImVec2(tl.x - radius * q[k].x, tl.y - radius * q[k].y));
+        for (int k = 0; k <= n; ++k)
+            dl.PathLineTo(ImVec2(tr.x + radius * q[k].y, tr.y - radius * q[k].x));
+        for (int k = 0; k <= n; ++k)
+            dl.PathLineTo(ImVec2(br.x + radius * q[k].x, br.y + radius * q[k].y));
+        for (int k = 0; k <= n; ++k)
+            dl.PathLineTo(ImVec2(bl.x - radius * q[k].y, bl.y + radius * q[k].x));
+        dl.PathFillConvex(color);
+    }
+    dl.Flags = flags;
 }
+
+int circleSegments(float radius) {
+    return std::clamp(static_cast<int>(radius / 2.5f), 16, 40);
+}
+
+// The front end's own overlays are laid out for 1280 x 720 and scale with the window.
+float hintScale(float width, float height) {
+    return std::min(width / 1280.f, height / 720.f);
+}
+
+// Selectable::isInteractable over a known list of groups: the control's own switch and every
+// switched-on group up to one that ignores the groups above it.
+bool interactable(const Selectable& control, const std::vector<Ref<CanvasGroup>>& groups) {
+    if (!control.interactable) return false;
+    for (const Ref<CanvasGroup>& ref : groups) {
+        const CanvasGroup* g = ref.get();
+        if (!g || !g->enabled()) continue;
+        if (!g->interactable) return false;
+        if (g->ignoreParentGroups) break;
+    }
+    return true;
+}
+
+} // namespace
 
 struct UiPainter::Cache {
     struct Line {
@@ -65,12 +141,27 @@ struct UiPainter::Cache {
         const Slider* slider = nullptr;
         const OnScreenStick* stick = nullptr;
         bool round = false;
+        Look look = Look::Normal;
+        // The canvas groups on the object and above it, nearest first: the hierarchy is looked up
+        // when the entry is made and again every kGroupRefresh frames, their switches every frame.
+        std::vector<Ref<CanvasGroup>> groups;
+        int groupsAge = 0;
         // The last text layout, redone when the text, its size or the wrap width change.
         std::string laidOut;
         float laidSize = -1, laidWrap = -1;
         std::vector<Line> lines;
     };
     std::vector<Entry> entries;
+    struct Target {
+        Rect rect;
+        std::size_t entry;
+    };
+    std::vector<Target> targets; // the last painted elements that take touches, back to front
+    std::unique_ptr<ImDrawList> elements; // the retained element shapes
+    std::uint64_t signature = 0;
+    int rebuilds = 0;
+    ImVector<ImDrawList*> lists;
+    ImDrawData drawData;
     std::array<ImFont*, kFontSizes.size()> regular{};
     std::array<ImFont*, kFontSizes.size()> bold{};
     int vertices = 0;
@@ -114,26 +205,55 @@ void UiPainter::begin(int width, int height, float dt) {
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
     io.DeltaTime = dt > 0 ? dt : 1.f / 60.f;
-    map_ = ScreenMap::forWindow(width, height);
+    width_ = static_cast<float>(std::max(width, 1));
+    height_ = static_cast<float>(std::max(height, 1));
     ImGui::NewFrame();
 }
 
 void UiPainter::end() {
     ImGui::Render();
-    cache_->vertices = ImGui::GetDrawData()->TotalVtxCount;
+    Cache& c = *cache_;
+    const ImDrawData& frame = *ImGui::GetDrawData();
+    c.lists.resize(0);
+    if (c.elements && !c.elements->VtxBuffer.empty()) c.lists.push_back(c.elements.get());
+    for (int i = 0; i < frame.CmdListsCount; ++i)
+        c.lists.push_back(frame.CmdLists[i]);
+    c.drawData = frame;
+    c.drawData.CmdLists = c.lists.Data;
+    c.drawData.CmdListsCount = c.lists.Size;
+    c.drawData.TotalVtxCount = c.drawData.TotalIdxCount = 0;
+    for (const ImDrawList* list : c.lists) {
+        c.drawData.TotalVtxCount += list->VtxBuffer.Size;
+        c.drawData.TotalIdxCount += list->IdxBuffer.Size;
+    }
+    c.vertices = c.drawData.TotalVtxCount;
 }
 
+GameObject* UiPainter::hitTest(Vector2 point) const {
+    for (auto it = cache_->targets.rbegin(); it != cache_->targets.rend(); ++it)
+        if (it->rect.contains(point)) return cache_->entries[it->entry].ref.get();
+    return nullptr;
+}
+
+ImDrawData* UiPainter::drawData() const {
+    return &cache_->drawData;
+}
 int UiPainter::vertexCount() const {
     return cache_->vertices;
+}
+int UiPainter::rebuilds() const {
+    return cache_->rebuilds;
 }
 
 void UiPainter::paintElements(const std::vector<ui::Element>& elements,
                               const PointerLook& pointer) {
-    ImDrawList& dl = *ImGui::GetBackgroundDrawList();
     Cache& cache = *cache_;
     if (cache.entries.size() < elements.size()) cache.entries.resize(elements.size());
-    const float u = map_.uniform();
-
+    cache.targets.clear();
+    // Pass one, every frame: what each element shows, folded into one signature.
+    Signature sig;
+    sig.add(width_).add(height_).add(elements.size());
+    sig.add(reinterpret_cast<std::uintptr_t>(ImGui::GetIO().Fonts->TexID));
     for (std::size_t i = 0; i < elements.size(); ++i) {
         const ui::Element& e = elements[i];
         Cache::Entry& c = cache.entries[i];
@@ -152,60 +272,107 @@ void UiPainter::paintElements(const std::vector<ui::Element>& elements,
                 c.selectable || c.stick || e.object->getComponent<OnScreenButton>();
             c.round = control && std::abs(e.rect.width - e.rect.height) < 1;
         }
+        if (c.selectable && (c.groups.empty() || --c.groupsAge <= 0)) {
+            // Staggered by index so a large HUD spreads its lookups over the frames.
+            c.groupsAge = kGroupRefresh + static_cast<int>(i % kGroupRefresh);
+            c.groups.clear();
+            for (const Transform* t = &e.object->transform(); t; t = t->parent())
+                for (CanvasGroup* g : t->gameObject().getComponents<CanvasGroup>())
+                    c.groups.emplace_back(g);
+            if (c.groups.empty()) c.groups.emplace_back(nullptr); // looked up: none
+        }
+        if (e.raycastTarget) cache.targets.push_back({e.rect, i});
+        c.look = Look::Normal;
+        if (c.selectable && c.selectable->enabled() && !interactable(*c.selectable, c.groups))
+            c.look = Look::Disabled;
+        else if (pointer.pressed == e.object)
+            c.look = Look::Pressed;
+        else if (pointer.hovered == e.object)
+            c.look = Look::Hovered;
+        sig.add(reinterpret_cast<std::uintptr_t>(e.object)).add(e.rect.x).add(e.rect.y);
+        sig.add(e.rect.width).add(e.rect.height).add(e.alpha).add(e.scale);
+        sig.add(static_cast<int>(c.look));
+        if (c.image && c.image->enabled()) {
+            const Color col = c.image->color;
+            sig.add(col.r).add(col.g).add(col.b).add(col.a).add(c.image->fillAmount());
+        }
+        if (c.text && c.text->enabled()) {
+            const Color col = c.text->color;
+            sig.add(std::hash<std::string>{}(c.text->text)).add(c.text->fontSize);
+            sig.add(col.r).add(col.g).add(col.b).add(col.a);
+        }
+        if (c.slider) sig.add(c.slider->normalizedValue());
+    }
+    if (cache.elements && sig.value == cache.signature) return;
+
+    // Pass two, only when something changed: the shapes.
+    cache.signature = sig.value;
+    ++cache.rebuilds;
+    if (!cache.elements)
+        cache.elements = std::make_unique<ImDrawList>(ImGui::GetDrawListSharedData());
+    ImDrawList& dl = *cache.elements;
+    dl._ResetForNewFrame();
+    dl.PushTextureID(ImGui::GetIO().Fonts->TexID);
+    dl.PushClipRectFullScreen();
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const ui::Element& e = elements[i];
+        Cache::Entry& c = cache.entries[i];
         if (e.alpha <= 0.002f) continue;
-        const Vector2 p0 = map_.toScreen({e.rect.x, e.rect.y});
-        const Vector2 p1 = map_.toScreen({e.rect.xMax(), e.rect.yMax()});
-        const ImVec2 a(p0.x, p0.y), b(p1.x, p1.y);
+        const float u = e.scale; // pixels per canvas unit
+        const ImVec2 a(e.rect.x, e.rect.y), b(e.rect.xMax(), e.rect.yMax());
 
         if (c.image && c.image->enabled() && c.image->color.a * e.alpha > 0.002f) {
             Color color = c.image->color;
             float alpha = e.alpha;
             const bool button = c.selectable && !c.slider;
-            if (c.selectable && c.selectable->enabled() && !c.selectable->isInteractable()) {
+            if (c.look == Look::Disabled) {
                 const float grey = (color.r + color.g + color.b) / 3;
                 color = Color::lerp(color, {grey, grey, grey, color.a}, 0.7f);
                 alpha *= 0.55f;
-            } else if (button && pointer.pressed == e.object) {
+            } else if (button && c.look == Look::Pressed) {
                 color = shade(color, 0.78f);
-            } else if (button && pointer.hovered == e.object) {
+            } else if (button && c.look == Look::Hovered) {
                 color = lighten(color, 0.15f);
             }
-            const bool fullScreen = e.rect.width >= ui::referenceWidth * kFullScreenShare ||
-                                    e.rect.height >= ui::referenceHeight * kFullScreenShare;
+            const bool fullScreen = e.rect.width >= width_ * kFullScreenShare ||
+                                    e.rect.height >= height_ * kFullScreenShare;
             const float radius = fullScreen ? 0 : std::min(kCornerRadius * u, (b.y - a.y) * 0.5f);
             const ImVec2 centre((a.x + b.x) / 2, (a.y + b.y) / 2);
             const float circle = std::min(b.x - a.x, b.y - a.y) / 2;
+            const float fill = c.image->fillAmount();
+            const float rounding = std::min(radius, (b.x - a.x) * 0.5f);
             if (button && color.a >= 0.99f) {
-                const ImVec2 drop(0, kShadowOffset * u);
+                const float drop = kShadowOffset * u;
                 const ImU32 shadow = toImColor({0, 0, 0, 0.25f}, alpha);
                 if (c.round)
-                    dl.AddCircleFilled(ImVec2(centre.x, centre.y + drop.y), circle, shadow, 48);
+                    dl.AddCircleFilled(ImVec2(centre.x, centre.y + drop), circle, shadow,
+                                       circleSegments(circle));
                 else
-                    dl.AddRectFilled(ImVec2(a.x, a.y + drop.y), ImVec2(b.x, b.y + drop.y), shadow,
-                                     radius);
+                    fillRounded(dl, ImVec2(a.x, a.y + drop), ImVec2(b.x, b.y + drop), rounding,
+                                shadow, false);
             }
-            const float fill = c.image->fillAmount();
             if (c.slider) {
                 // A track in the image's colour and the filled part in a brighter one.
-                dl.AddRectFilled(a, b, toImColor(shade(color, 0.6f), alpha), radius);
+                fillRounded(dl, a, b, rounding, toImColor(shade(color, 0.6f), alpha));
                 const float to = a.x + (b.x - a.x) * c.slider->normalizedValue();
                 if (to > a.x + 1)
-                    dl.AddRectFilled(a, ImVec2(to, b.y), toImColor(lighten(color, 0.35f), alpha),
-                                     radius);
+                    fillRounded(dl, a, ImVec2(to, b.y), std::min(rounding, (to - a.x) * 0.5f),
+                                toImColor(lighten(color, 0.35f), alpha));
             } else if (c.round) {
-                dl.AddCircleFilled(centre, circle, toImColor(color, alpha), 48);
+                dl.AddCircleFilled(centre, circle, toImColor(color, alpha), circleSegments(circle));
                 if (c.stick) {
-                    dl.AddCircle(centre, circle - 2 * u, toImColor({1, 1, 1, 0.6f}, alpha), 48,
-                                 3 * u);
+                    dl.AddCircle(centre, circle - 2 * u, toImColor({1, 1, 1, 0.6f}, alpha),
+                                 circleSegments(circle), 3 * u);
                     dl.AddCircleFilled(centre, circle * 0.4f, toImColor({1, 1, 1, 0.55f}, alpha),
-                                       32);
+                                       circleSegments(circle * 0.4f));
                 }
             } else if (fill < 1) {
+                const float to = a.x + (b.x - a.x) * fill;
                 if (fill > 0)
-                    dl.AddRectFilled(a, ImVec2(a.x + (b.x - a.x) * fill, b.y),
-                                     toImColor(color, alpha), radius);
+                    fillRounded(dl, a, ImVec2(to, b.y), std::min(rounding, (to - a.x) * 0.5f),
+                                toImColor(color, alpha));
             } else {
-                dl.AddRectFilled(a, b, toImColor(color, alpha), radius);
+                fillRounded(dl, a, b, rounding, toImColor(color, alpha));
             }
         }
 
@@ -260,12 +427,11 @@ void UiPainter::paintElements(const std::vector<ui::Element>& elements,
 
 void UiPainter::paintGuiButtons(Vector2 pointerPosition, bool pointerDown) {
     ImDrawList& dl = *ImGui::GetForegroundDrawList();
-    const float u = map_.uniform();
-    const Vector2 ref = map_.toReference(pointerPosition);
+    const float u = hintScale(width_, height_);
     for (const gui::DrawnButton& button : gui::drawnButtons()) {
-        const Vector2 p0 = map_.toScreen({button.rect.x, button.rect.y});
-        const Vector2 p1 = map_.toScreen({button.rect.xMax(), button.rect.yMax()});
-        const bool over = button.rect.contains(ref);
+        const Vector2 p0{button.rect.x, button.rect.y};
+        const Vector2 p1{button.rect.xMax(), button.rect.yMax()};
+        const bool over = button.rect.contains(pointerPosition);
         const Color base{0.28f, 0.3f, 0.36f, 0.92f};
         const Color color = over ? (pointerDown ? shade(base, 0.8f) : lighten(base, 0.15f)) : base;
         dl.AddRectFilled(ImVec2(p0.x, p0.y), ImVec2(p1.x, p1.y), toImColor(color, 1), 6 * u);
@@ -280,7 +446,7 @@ void UiPainter::paintGuiButtons(Vector2 pointerPosition, bool pointerDown) {
 void UiPainter::paintHint(const std::string& text, float alpha) {
     if (text.empty() || alpha <= 0) return;
     ImDrawList& dl = *ImGui::GetForegroundDrawList();
-    const float u = map_.uniform();
+    const float u = hintScale(width_, height_);
     ImFont* font = cache_->regular[1];
     const float size = 22 * u;
     const ImVec2 ts = font->CalcTextSizeA(size, FLT_MAX, 0, text.c_str());

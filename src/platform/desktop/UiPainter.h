@@ -1,12 +1,15 @@
 #pragma once
 
-// Draws the UI kit's elements with Dear ImGui's draw list (ImGui as a vertex builder, not as a
-// widget system): images as rounded or round shapes with the button looks (normal, hover,
-// pressed, disabled), text in DejaVu Sans centred in its rectangle and wrapped to it, sliders and
-// fill amounts, the floating stick, the immediate-mode GUI's buttons, and a hint line. Elements
-// are painted back to front as ui::elements() lists them, their canvas groups' alpha applied.
-// Needs no window: the desktop loop hands the result to ImGui's OpenGL 3 back end, a benchmark
-// just builds it. Internal to src/platform/desktop and its benchmark; one painter at a time.
+// Draws the UI kit's elements (screen pixels, each at its canvas's draw scale) with Dear ImGui's
+// draw list (ImGui as a vertex builder, not as a widget system): images as rounded or round shapes
+// with the button looks (normal, hover, pressed, disabled), text in DejaVu Sans centred in its
+// rectangle and wrapped to it, sliders and fill amounts, the floating stick, the immediate-mode
+// GUI's buttons, and a hint line. Elements are painted back to front as ui::elements() lists them,
+// their canvas groups' alpha applied. The elements' shapes are kept from frame to frame and rebuilt
+// only when something they show changes (a rectangle, colour, alpha, text, value or button look),
+// as a canvas is rebuilt only when dirty: a still HUD costs one pass over its elements. Needs no
+// window: the desktop loop hands the result to ImGui's OpenGL 3 back end, a benchmark just builds
+// it. Internal to src/platform/desktop and its benchmark; one painter at a time.
 
 #include "platform/core/Object.h"
 #include "platform/ui/UiElements.h"
@@ -16,21 +19,9 @@
 #include <vector>
 
 struct ImGuiContext;
+struct ImDrawData;
 
 namespace platform::desktop {
-
-// How the reference frame maps onto the window: rectangles stretch with the window, text and
-// rounding scale with its smaller ratio so they keep their shape.
-struct ScreenMap {
-    float scaleX = 1;
-    float scaleY = 1;
-    float uniform() const { return scaleX < scaleY ? scaleX : scaleY; }
-    static ScreenMap forWindow(int width, int height);
-    Vector2 toScreen(Vector2 reference) const {
-        return {reference.x * scaleX, reference.y * scaleY};
-    }
-    Vector2 toReference(Vector2 screen) const { return {screen.x / scaleX, screen.y / scaleY}; }
-};
 
 struct PointerLook {
     const GameObject* hovered = nullptr; // the element under the pointer
@@ -49,20 +40,28 @@ public:
     void loadFonts(std::string& warning);
     ImGuiContext* context() const { return context_; }
 
-    // One frame: begin, paint any number of layers, end. end() leaves the draw data in ImGui.
+    // One frame: begin, paint the elements once, the other layers in any number, end; then
+    // drawData() is the frame's lists, elements first, for ImGui's OpenGL 3 back end.
     void begin(int width, int height, float dt);
     void paintElements(const std::vector<ui::Element>& elements, const PointerLook& pointer);
-    void paintGuiButtons(Vector2 pointerPosition, bool pointerDown); // pointer in window pixels
+    void paintGuiButtons(Vector2 pointerPosition, bool pointerDown); // screen pixels
     void paintHint(const std::string& text, float alpha);
     void end();
+    ImDrawData* drawData() const;
+
+    // The topmost element of the last painted list that takes touches at a screen point, as
+    // ui::raycast would have found it then: what the player saw is what a click hits. Null over
+    // nothing or when that object has gone since. Cost: one pass over the list.
+    GameObject* hitTest(Vector2 point) const;
 
     int vertexCount() const; // of the last finished frame
+    int rebuilds() const;    // of the element shapes, since the painter was made
 
 private:
     struct Cache;
     ImGuiContext* context_ = nullptr;
     std::unique_ptr<Cache> cache_;
-    ScreenMap map_;
+    float width_ = 1, height_ = 1; // of the frame being painted, pixels
 };
 
 } // namespace platform::desktop

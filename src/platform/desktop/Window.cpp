@@ -3,22 +3,35 @@
 #include "platform/desktop/Gl.h"
 
 #include <SDL.h>
+#include <cstdlib>
 
 namespace platform::desktop {
 
 std::unique_ptr<Window> Window::open(const std::string& title, int width, int height,
                                      bool fullscreen, std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("no display to open a window on (") + SDL_GetError() +
+    const auto noDisplay = [&error](const std::string& why) {
+        error = "no display to open a window on (" + why +
                 "); run on a desktop session, under Xvfb (xvfb-run), or use `quillmoor autoplay`";
         return nullptr;
+    };
+    // Without a display SDL would fall back to its invisible off-screen driver and the game would
+    // run where nobody sees it; a driver asked for by name (SDL_VIDEODRIVER) is taken as meant.
+    const bool namedDriver = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    if (!namedDriver && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        return noDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return noDisplay(SDL_GetError());
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!namedDriver && (driver == "offscreen" || driver == "dummy")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return noDisplay("only SDL's " + driver + " driver started");
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    // No high-DPI drawable: mouse positions and the drawable's pixels stay the same units.
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     std::unique_ptr<Window> w(new Window);
     w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

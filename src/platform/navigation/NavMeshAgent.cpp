@@ -141,8 +141,9 @@ std::vector<Vector3> NavMeshAgent::pathCorners() const {
 bool NavMeshAgent::warp(Vector3 position) {
     if (!world_) return false;
     const bool placed = world_->place(*this, position);
-    if (placed && updatePosition) {
-        transform().setPosition(nextPosition());
+    // A teleport either way: off the mesh, the agent waits where it was sent.
+    if (updatePosition) {
+        transform().setPosition(placed ? nextPosition() : position);
         lastWritten_ = transform().position();
     }
     return placed;

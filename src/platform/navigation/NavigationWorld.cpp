@@ -175,6 +175,8 @@ void NavigationWorld::syncIn(NavMeshAgent& agent) {
 void NavigationWorld::syncOut(NavMeshAgent& agent, float dt) {
     agent.pending_ = false;
     if (!agent.isOnNavMesh()) return;
+    // Kept for while the next request is pending: the last plan's status stands until then.
+    if (!agent.pathPending()) agent.status_ = agent.pathStatus();
     const dtCrowdAgent* ag = crowd_->getAgent(agent.crowdIndex_);
     Transform& t = agent.transform();
     if (agent.updatePosition) {

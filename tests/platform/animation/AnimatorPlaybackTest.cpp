@@ -145,6 +145,21 @@ TEST_F(PlaybackTest, AnExitTimeHoldsOnlyInTheStepThatCrossesIt) {
     }
 }
 
+TEST_F(PlaybackTest, AnExitTimePassedDuringTheBlendIntoTheStateHoldsAfterIt) {
+    Animator& a = animated(R"({ "layers": [ { "name": "Base", "states": [
+        { "name": "A", "loop": true },
+        { "name": "Hop", "length": 0.25, "transitions": [ { "to": "C", "exitTime": 1 } ] },
+        { "name": "C", "loop": true } ] } ] })");
+    a.evaluate(kDt);
+    a.CrossFadeInFixedTime("Hop", 0.5f); // Hop ends (1 at 0.25 s) before the blend does
+    evaluate(a, 7, kDt);
+    EXPECT_TRUE(a.GetNextAnimatorStateInfo(0).IsName("Hop"));
+    EXPECT_GT(a.GetNextAnimatorStateInfo(0).normalizedTime, 1);
+    a.evaluate(kDt); // the blend ends, and Hop's transitions are tested again
+    EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("C"))
+        << "the first test after the blend sees the exit point passed during it";
+}
+
 // A base layer walking at 1 m/s and an upper layer whose playing state stands still ("Stand"),
 // gives no root motion ("Empty") or walks at 3 m/s ("Stride"); its event "Ping" is at 0.5.
 std::string layered(const char* upperState) {

@@ -1,6 +1,7 @@
 #include "CameraFixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <utility>
@@ -173,6 +174,24 @@ TEST_F(BrainBlendTest, SwitchesDuringABlend) {
         brain->m_DefaultBlend.m_Style = Style::Cut;
         step();
     }
+}
+
+TEST_F(BrainBlendTest, ManySwitchesWithinOneBlendTimeStayContinuous) {
+    still("Start", {0, 0, 0});
+    step();
+    brain->m_DefaultBlend = {Style::Linear, 4, {}};
+    float before = shown().x, widest = 0;
+    for (int i = 1; i <= 7; ++i) { // more than the brain keeps as running blends
+        still("Next", {10.f * static_cast<float>(i), 0, 0}, 10 + i);
+        for (int f = 0; f < 2; ++f, step()) {
+            widest = std::max(widest, std::abs(shown().x - before));
+            before = shown().x;
+        }
+    }
+    EXPECT_LT(widest, 3.f) << "largest move in one frame, metres";
+    step(64);
+    EXPECT_FALSE(brain->isBlending());
+    EXPECT_NEAR(shown().x, 70, 1e-4f);
 }
 
 TEST_F(BrainBlendTest, ReversingTwiceRetracesTheBlend) {
