@@ -11,6 +11,7 @@
 #include "moreapps/MoreAppsConfig.h"
 #include "platform/core/Engine.h"
 #include "platform/core/ScratchDir.h"
+#include "platform/services/ads/AdsConfig.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
@@ -34,6 +35,10 @@ int runCli(int argc, char** argv) {
                    "where analytics hits go (default: assets/config/analytics.json)");
     cli.add_option("--moreapps-url", moreAppsUrl,
                    "address of the more-apps descriptor (default: the scene's)");
+    std::string adsFile;
+    cli.add_option("--ads", adsFile,
+                   "what the simulated ad networks answer (default: <assets>/config/ads.json)")
+        ->check(CLI::ExistingFile);
 
     auto* run =
         cli.add_subcommand("run", "run headless from a scene, optionally driven by a scenario");
@@ -82,6 +87,16 @@ int runCli(int argc, char** argv) {
     options.dataDir = dataDir;
     setAnalyticsEndpointOverride(analyticsEndpointUrl);
     setMoreAppsUrlOverride(moreAppsUrl);
+    if (!adsFile.empty()) {
+        // A file given by hand is checked before anything runs: a typo must not go unnoticed.
+        std::vector<std::string> errors;
+        if (!platform::ads::readAdsConfig(adsFile, errors)) {
+            for (const auto& e : errors)
+                std::cerr << e << "\n";
+            return 1;
+        }
+    }
+    platform::ads::setAdsConfigFile(adsFile);
 
     if (*run) return runHeadless(options);
     if (*navmesh)

@@ -1,5 +1,6 @@
 #include "app/Registration.h"
 
+#include "ads/AdsTypes.h"
 #include "analytics/GoogleAnalytics.h"
 #include "app/DemoSpinner.h"
 #include "camera/CameraFocus.h"
@@ -72,6 +73,7 @@ void registerAllTypes() {
     registerAnalyticsTypes();
     registerPopupTypes();
     registerMoreAppsTypes();
+    registerAdsTypes();
 }
 
 } // namespace app

@@ -1,5 +1,6 @@
 #include "core/GameConstants.h"
 
+#include "ads/AdsTypes.h"
 #include "camera/CameraManager.h"
 #include "core/ActivityManager.h"
 #include "core/EnvironmentSceneLoadManager.h"
@@ -36,6 +37,7 @@ void resetGameStatics() {
     PathManager::_instance = {};
     player_refrence::instance = {};
     AS::serviceHooks() = {};
+    resetAdsStatics();
 }
 
 } // namespace game
