@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "platform/core/CoreTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -8,10 +9,34 @@
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/Rigidbody.h"
 
+#include <atomic>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <random>
+
+// Bullet allocates through its own aligned allocator (malloc), not operator new: counted here,
+// beside the program's count of operator new (AllocationCounter.h).
+namespace {
+std::atomic<std::uint64_t> bulletAllocations{0};
+void* bulletAlloc(std::size_t size) {
+    bulletAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size);
+}
+void bulletFree(void* p) {
+    std::free(p);
+}
+std::uint64_t allocations() {
+    return qmbench::allocationCount() + bulletAllocations.load(std::memory_order_relaxed);
+}
+} // namespace
+
+// Bullet's hook for its allocations (LinearMath/btAlignedAllocator.h), declared here so that the
+// benchmarks need no Bullet include path.
+using BulletAllocFn = void*(std::size_t);
+using BulletFreeFn = void(void*);
+void btAlignedAllocSetCustom(BulletAllocFn* allocate, BulletFreeFn* release);
 
 namespace {
 
@@ -50,6 +75,7 @@ struct House {
     int boxes = 0;
 
     House() {
+        btAlignedAllocSetCustom(&bulletAlloc, &bulletFree); // before the world allocates
         registerCoreTypes();
         registerPhysicsTypes();
         std::filesystem::create_directories(dir);
@@ -115,6 +141,21 @@ struct House {
     }
 };
 
+// Steps counted with the allocations they make, shown as the counter "allocs/step".
+struct CountedSteps {
+    std::uint64_t allocated = 0;
+    std::uint64_t steps = 0;
+    void step() {
+        const std::uint64_t before = allocations();
+        Physics::simulate(0.02f);
+        allocated += allocations() - before;
+        ++steps;
+    }
+    void report(benchmark::State& state) const {
+        state.counters["allocs/step"] = static_cast<double>(allocated) / static_cast<double>(steps);
+    }
+};
+
 // The ground probe's ray: from just above the feet, down a little, against the ground layer.
 void PhysicsRaycastGroundProbe(benchmark::State& state) {
     House house;
@@ -163,12 +204,112 @@ BENCHMARK(PhysicsRaycastAfterMovingThePlayer);
 void PhysicsStep(benchmark::State& state) {
     House house;
     int n = 0;
+    CountedSteps counted;
     for (auto _ : state) {
         const float dir = (n++ / 100) % 2 == 0 ? 1.f : -1.f;
         house.player->setVelocity({dir, house.player->velocity().y, 0});
-        Physics::simulate(0.02f);
+        counted.step();
     }
+    counted.report(state);
 }
 BENCHMARK(PhysicsStep);
+
+// 1000 static boxes in rows on a floor (furniture, walls) and 200 small bodies above them.
+struct Pile {
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("quillmoor-physics-pile-" + std::to_string(std::random_device{}()));
+    std::unique_ptr<Engine> engine;
+    std::vector<Rigidbody*> bodies;
+
+    Pile() {
+        btAlignedAllocSetCustom(&bulletAlloc, &bulletFree);
+        registerCoreTypes();
+        registerPhysicsTypes();
+        std::filesystem::create_directories(dir);
+        engine = std::make_unique<Engine>(EngineConfig{dir, dir, 1});
+        GameObject& ground = engine->createGameObject("Floor");
+        ground.setLayer(groundLayer);
+        ground.transform().setPosition({20, -0.5f, 12.5f});
+        ground.addComponent<BoxCollider>().setSize({60, 1, 40});
+        for (int i = 0; i < 999; ++i) {
+            GameObject& b = engine->createGameObject("Static");
+            b.setLayer(obstacleLayer);
+            b.transform().setPosition(
+                {static_cast<float>(i % 40), 0.25f, static_cast<float>(i / 40)});
+            b.addComponent<BoxCollider>().setSize({0.5f, 0.5f, 0.5f});
+        }
+        for (int i = 0; i < 200; ++i) {
+            GameObject& b = engine->createGameObject("Body");
+            b.addComponent<BoxCollider>().setSize({0.3f, 0.3f, 0.3f});
+            bodies.push_back(&b.addComponent<Rigidbody>());
+        }
+        drop();
+    }
+    ~Pile() {
+        engine.reset();
+        std::filesystem::remove_all(dir);
+    }
+    // Each body 4 m above the top of a static box, still.
+    void drop() {
+        for (std::size_t i = 0; i < bodies.size(); ++i) {
+            const auto n = static_cast<int>(i) * 5;
+            bodies[i]->transform().setPositionAndRotation(
+                {static_cast<float>(n % 40), 4.7f, static_cast<float>(n / 40)},
+                Quaternion::identity);
+            bodies[i]->setVelocity(Vector3::zero);
+        }
+    }
+    int sleeping() const {
+        int n = 0;
+        for (const Rigidbody* rb : bodies)
+            n += rb->isSleeping() ? 1 : 0;
+        return n;
+    }
+};
+
+// One fixed step while the 200 bodies fall (released again every 40 steps, before they land).
+void PhysicsStepFalling(benchmark::State& state) {
+    Pile pile;
+    for (int i = 0; i < 50; ++i)
+        Physics::simulate(0.02f); // the first steps of a pile build Bullet's caches
+    pile.drop();
+    int n = 0;
+    CountedSteps counted;
+    for (auto _ : state) {
+        if (++n % 40 == 0) {
+            state.PauseTiming();
+            pile.drop();
+            Physics::simulate(0.02f);
+            state.ResumeTiming();
+        }
+        counted.step();
+    }
+    counted.report(state);
+}
+BENCHMARK(PhysicsStepFalling);
+
+// One fixed step once the 200 bodies have landed and fallen asleep.
+void PhysicsStepSettled(benchmark::State& state) {
+    Pile pile;
+    for (int i = 0; i < 400; ++i)
+        Physics::simulate(0.02f);
+    CountedSteps counted;
+    for (auto _ : state)
+        counted.step();
+    state.counters["asleep"] = pile.sleeping();
+    counted.report(state);
+}
+BENCHMARK(PhysicsStepSettled);
+
+// A ray across the settled scene, against everything: how queries cost among 1200 colliders.
+void PhysicsRaycastSettledPile(benchmark::State& state) {
+    Pile pile;
+    for (int i = 0; i < 400; ++i)
+        Physics::simulate(0.02f);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Physics::raycast({-1, 0.3f, 0.1f}, Vector3{1, 0, 0.6f}, 30));
+}
+BENCHMARK(PhysicsRaycastSettledPile);
 
 } // namespace

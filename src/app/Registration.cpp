@@ -1,5 +1,7 @@
 #include "app/Registration.h"
 
+#include "ads/AdsTypes.h"
+#include "analytics/GoogleAnalytics.h"
 #include "app/DemoSpinner.h"
 #include "camera/CameraFocus.h"
 #include "camera/CameraManager.h"
@@ -12,9 +14,11 @@
 #include "core/GameManager.h"
 #include "core/MissionTypes.h"
 #include "frontend/FrontEndTypes.h"
-#include "navigation/NavigationTypes.h"
 #include "interaction/InteractionTypes.h"
+#include "levels/LevelTypes.h"
+#include "moreapps/MoreAppsHandler.h"
 #include "narrative/DialogueManager.h"
+#include "navigation/NavigationTypes.h"
 #include "persistence/DataManager.h"
 #include "platform/animation/AnimationTypes.h"
 #include "platform/audio/AudioTypes.h"
@@ -24,10 +28,12 @@
 #include "platform/input/InputTypes.h"
 #include "platform/navigation/NavigationTypes.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/rendering/Lighting.h"
 #include "platform/rendering/RenderingTypes.h"
 #include "platform/timeline/PlayableDirector.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/UiTypes.h"
+#include "popups/PopupView.h"
 
 namespace app {
 
@@ -35,6 +41,7 @@ void registerAllTypes() {
     // Engine types first: game types name them as their bases and field types.
     platform::registerCoreTypes();
     platform::registerRenderingTypes();
+    platform::registerLightingAndVideoTypes();
     platform::registerUiTypes();
     platform::registerAudioTypes();
     platform::registerInputTypes();
@@ -61,7 +68,12 @@ void registerAllTypes() {
     registerFrontEndTypes();
     registerDataManagerTypes();
     registerNavigationGameTypes();
+    registerLevelTypes();
     registerDemoTypes();
+    registerAnalyticsTypes();
+    registerPopupTypes();
+    registerMoreAppsTypes();
+    registerAdsTypes();
 }
 
 } // namespace app

@@ -1,5 +1,6 @@
 #include "core/GameConstants.h"
 
+#include "ads/AdsTypes.h"
 #include "camera/CameraManager.h"
 #include "core/ActivityManager.h"
 #include "core/EnvironmentSceneLoadManager.h"
@@ -8,6 +9,10 @@
 #include "core/ServiceCalls.h"
 #include "core/UIManager.h"
 #include "frontend/level_selection_script.h"
+#include "levels/player_refrence.h"
+#include "narrative/Cutscene.h"
+#include "narrative/DialogueManager.h"
+#include "navigation/PathManager.h"
 #include "persistence/DataManager.h"
 #include "platform/core/Engine.h"
 
@@ -23,11 +28,16 @@ void resetGameStatics() {
     AS::ActivityManager::_Instance = {};
     AS::CameraManager::_Instance = {};
     AS::EnvironmentSceneLoadManager::_Instance = {};
+    AS::DialogueManager::_Instance = {};
     AS::Fading::_Instance = {};
     AS::GameManager::_Instance = {};
+    AS::TimelineManager::_Instance = {};
     AS::UIManager::_Instance = {};
     DataManager::_Instance = {};
+    PathManager::_instance = {};
+    player_refrence::instance = {};
     AS::serviceHooks() = {};
+    resetAdsStatics();
 }
 
 } // namespace game

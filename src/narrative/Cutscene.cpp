@@ -97,25 +97,22 @@ void TimelineController::PlayerSet() {
 }
 
 void TimelineEvents::OnEnable() {
-    if (platform::GameObject* cameras = Cameras.get()) cameras->SetActive(true);
-    for (const auto& handler : OtherCharacters)
-        if (TimelineHandler* h = handler.get()) h->IsTimeLine(true);
-    if (TimelineManager* manager = TimelineManager::Instance()) {
-        manager->SkipButtonHandler(SkipAble);
-        manager->isTimeLine(true);
-    }
-    OnTimelineStart.Invoke();
+    mark(true);
 }
 
 void TimelineEvents::OnDisable() {
-    if (platform::GameObject* cameras = Cameras.get()) cameras->SetActive(false);
+    mark(false);
+}
+
+void TimelineEvents::mark(bool start) {
+    if (platform::GameObject* cameras = Cameras.get()) cameras->SetActive(start);
     for (const auto& handler : OtherCharacters)
-        if (TimelineHandler* h = handler.get()) h->IsTimeLine(false);
+        if (TimelineHandler* h = handler.get()) h->IsTimeLine(start);
     if (TimelineManager* manager = TimelineManager::Instance()) {
-        manager->SkipButtonHandler(false);
-        manager->isTimeLine(false);
+        manager->SkipButtonHandler(start && SkipAble);
+        manager->isTimeLine(start);
     }
-    OnTimelineEnd.Invoke();
+    (start ? OnTimelineStart : OnTimelineEnd).Invoke();
 }
 
 } // namespace AS

@@ -59,6 +59,10 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    // The start (true) or the end of the cutscene, in the same steps either way.
+    void mark(bool start);
 };
 
 } // namespace AS

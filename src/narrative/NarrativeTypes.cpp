@@ -1,4 +1,5 @@
 #include "narrative/Cutscene.h"
+#include "narrative/CutsceneTracks.h"
 #include "narrative/DialogueManager.h"
 #include "platform/core/TypeBuilder.h"
 
@@ -66,6 +67,7 @@ void registerNarrativeTypes() {
         .property("isInit", [](const TimelineHandler& h) { return h.isInit; })
         .method("Init", &TimelineHandler::Init)
         .method("IsTimeLine", &TimelineHandler::IsTimeLine);
+    registerCutsceneTracks();
 }
 
 } // namespace AS

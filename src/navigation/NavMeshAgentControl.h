@@ -3,11 +3,11 @@
 // The destination track of cutscene timelines: clips that send a follower somewhere. Any game
 // code may include it.
 //
-// The timeline kit has no custom tracks yet, so these classes carry the track's logic on their
-// own, behind a small seam a timeline player drives: create the playables with a resolver of the
-// clips' scene references (CreateTrackMixer), clear them when the timeline's graph starts
+// The timeline kit plays these as its custom track type "NavMeshAgentControl"
+// (src/narrative/CutsceneTracks.cpp) through a small seam: create the playables with a resolver
+// of the clips' scene references (CreateTrackMixer), clear them when the director starts playing
 // (OnGraphStart), and on each evaluated frame hand the bound object and the time to
-// ProcessFrame, or, when the player mixes the weights itself, call the mixer's ProcessFrame.
+// ProcessFrame; a player that mixes the weights itself calls the mixer's ProcessFrame.
 
 #include "navigation/AIController.h"
 #include "platform/core/FieldCodec.h"

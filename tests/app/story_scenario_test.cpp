@@ -17,6 +17,9 @@ namespace {
 // and a second later starts the cutscene, skip jumps to its end, and the focus shot on the salt
 // holds 5.1 s. Each row is one probe line, in frame order.
 const std::vector<std::string> kExpected = {
+    // a call line with a structured argument
+    "Main Camera CameraBrain.m_DefaultBlend = {m_Style: Linear, m_Time: 0.5, m_CustomCurve: 0 "
+    "keys}",
     // the action button: hidden, shown inside the volume, hidden outside, shown again, and
     // hidden by the press
     "HUD/Controls/ActionButton GameObject.activeSelf = false",

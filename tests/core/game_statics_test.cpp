@@ -6,6 +6,10 @@
 #include "core/GameManager.h"
 #include "core/UIManager.h"
 #include "frontend/level_selection_script.h"
+#include "levels/player_refrence.h"
+#include "narrative/Cutscene.h"
+#include "narrative/DialogueManager.h"
+#include "navigation/PathManager.h"
 #include "persistence/DataManager.h"
 #include "support/GameFixture.h"
 
@@ -17,11 +21,16 @@ TEST_F(GameStatics, ResetRestoresEveryStaticAsAFreshStartHasIt) {
     platform::GameObject& managers = engine->createGameObject("managers");
     managers.addComponent<AS::ActivityManager>();
     managers.addComponent<AS::CameraManager>();
+    managers.addComponent<AS::DialogueManager>();
     managers.addComponent<AS::EnvironmentSceneLoadManager>();
     managers.addComponent<AS::Fading>();
     managers.addComponent<AS::GameManager>();
+    managers.addComponent<AS::TimelineManager>();
     managers.addComponent<AS::UIManager>();
     managers.addComponent<DataManager>();
+    managers.addComponent<PathManager>();
+    managers.addComponent<player_refrence>();
+    PathManager::Instance(); // it claims its field on first use
     level_selection_script::level = 3;
     AS::ActivityManager::check = true;
     AS::serviceHooks().logScreen = [](const std::string&) {};
@@ -29,14 +38,18 @@ TEST_F(GameStatics, ResetRestoresEveryStaticAsAFreshStartHasIt) {
         return std::vector<bool>{
             static_cast<bool>(AS::ActivityManager::_Instance),
             static_cast<bool>(AS::CameraManager::_Instance),
+            static_cast<bool>(AS::DialogueManager::_Instance),
             static_cast<bool>(AS::EnvironmentSceneLoadManager::_Instance),
             static_cast<bool>(AS::Fading::_Instance),
             static_cast<bool>(AS::GameManager::_Instance),
+            static_cast<bool>(AS::TimelineManager::_Instance),
             static_cast<bool>(AS::UIManager::_Instance),
             static_cast<bool>(DataManager::_Instance),
+            static_cast<bool>(PathManager::_instance),
+            static_cast<bool>(player_refrence::instance),
         };
     };
-    ASSERT_EQ(held(), std::vector<bool>(7, true)) << "each manager claims its instance on creation";
+    ASSERT_EQ(held(), std::vector<bool>(11, true)) << "each manager holds its instance";
 
     game::resetGameStatics();
 
@@ -44,5 +57,5 @@ TEST_F(GameStatics, ResetRestoresEveryStaticAsAFreshStartHasIt) {
     EXPECT_FALSE(AS::ActivityManager::check);
     EXPECT_FALSE(AS::serviceHooks().showInterstitial) << "the fixture's hook too";
     EXPECT_FALSE(AS::serviceHooks().logScreen);
-    EXPECT_EQ(held(), std::vector<bool>(7, false));
+    EXPECT_EQ(held(), std::vector<bool>(11, false));
 }

@@ -214,7 +214,7 @@ TEST_F(UIManagerTest, RestartAndNextAdjustTheLevelIndex) {
     }
 }
 
-TEST_F(UIManagerTest, NextAfterTheLastLevelPicksTheSecondOrThirdLevelUniformly) {
+TEST_F(UIManagerTest, NextAfterTheLastLevelPicksOnlyTheSecondOrThirdLevelAndBothComeUp) {
     load();
     std::set<int> seen;
     for (int i = 0; i < 64; ++i) {

@@ -141,6 +141,20 @@ TEST_F(ActionsTest, TheSpoonFollowsTheHandAndResetReturnsItToItsCreationPose) {
     EXPECT_FLOAT_EQ(spoon->transform().position().y, 1);
 }
 
+TEST_F(ActionsTest, AnAutomaticStateIkFollowsItsOwnEnabling) {
+    auto* spoon = get<AS::StateIK>("Spoon");
+    auto* body = get<FullBodyBipedIK>("Mom");
+    spoon->SetIk(true);
+    spoon->setEnabled(false);
+    EXPECT_FLOAT_EQ(body->rightHandEffector.positionWeight, 1) << "Manual: disabling leaves it on";
+    spoon->Manual = false;
+    spoon->setEnabled(true);
+    spoon->setEnabled(false);
+    EXPECT_FLOAT_EQ(body->rightHandEffector.positionWeight, 0);
+    spoon->setEnabled(true);
+    EXPECT_FLOAT_EQ(body->rightHandEffector.positionWeight, 1);
+}
+
 TEST_F(ActionsTest, AFollowerLeavesTheTickListWhenDisabledAndRejoinsOnce) {
     auto* follower = get<AS::TransformPositionLerp>("Spoon");
     EXPECT_EQ(ticking(*follower), 1);

@@ -1,11 +1,14 @@
 #include "camera/CameraManager.h"
+#include "core/UIManager.h"
 #include "interaction/SceneFixture.h"
 #include "narrative/Cutscene.h"
+#include "narrative/DialogueManager.h"
 #include "platform/camera/CameraBrain.h"
 #include "platform/ik/FootGrounder.h"
 #include "platform/ik/LookAtIK.h"
 #include "platform/timeline/PlayableDirector.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Click.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -131,6 +134,37 @@ TEST_F(CutsceneTest, OnlyTheStreamsNamedPlayerAndCameraAreBound) {
     EXPECT_EQ(director->GetGenericBinding("Hero"), nullptr);
     EXPECT_EQ(director->GetGenericBinding("Camera"), brain);
     EXPECT_EQ(director->GetGenericBinding("Mom"), get<Animator>("Mom")) << "scene bindings stay";
+}
+
+TEST(CutsceneTracks, TheFollowerTrackReadsItsClipsFromTheTimeline) {
+    app::registerAllTypes();
+    const auto good = parseTimeline(Json::parse(R"({ "duration": 4, "tracks": [
+      { "kind": "Custom", "type": "NavMeshAgentControl", "streamName": "Follower",
+        "data": { "clips": [ { "start": 0, "end": 2, "destination": "Door" } ] } } ] })"),
+                                    "t", "T.timeline.json");
+    EXPECT_TRUE(good.errors.empty()) << good.errors.front();
+    const auto bad = parseTimeline(Json::parse(R"({ "duration": 4, "tracks": [
+      { "kind": "Custom", "type": "NavMeshAgentControl", "streamName": "Follower",
+        "data": { "clips": [ { "start": 0, "speed": 2 } ] } } ] })"),
+                                   "t", "T.timeline.json");
+    ASSERT_EQ(bad.errors.size(), 1u);
+    EXPECT_EQ(bad.errors[0],
+              "T.timeline.json:/tracks/0/data/clips/0/speed: unknown field \"speed\"");
+}
+
+TEST_F(CutsceneTest, AfterTheLevelIsCompleteNothingThatEndsGivesTheSkipLevelButtonBack) {
+    frames(60); // the controls have faded in
+    AS::UIManager::Instance()->MissionComplete();
+    const int coins = engine->settings().getInt("coin");
+    get<AS::DialogueTrigger>("MomDialogue")->TriggerDialogue();
+    for (int i = 0; i < 3; ++i)
+        AS::DialogueManager::Instance()->DisplayNextSentence();
+    controller->Play();
+    skip->onClick.Invoke();
+    frames(400); // the cutscene and the focus shot it starts both end
+    EXPECT_FALSE(input->CanControl);
+    EXPECT_FALSE(ui::click("HUD/Controls/SkipButton")) << "the skip-level button takes no touch";
+    EXPECT_EQ(engine->settings().getInt("coin"), coins) << "the level is not paid twice";
 }
 
 } // namespace

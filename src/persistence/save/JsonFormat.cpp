@@ -56,7 +56,7 @@ Json character(const CharacterData& d) {
     return {{"CurrentCharacter", d.CurrentCharacter}};
 }
 
-struct Failure {
+struct JsonFailure {
     std::string message;
 };
 
@@ -77,7 +77,7 @@ public:
     }
 
     [[noreturn]] static void fail(const std::string& path, const std::string& what) {
-        throw Failure{"at " + (path.empty() ? std::string("/") : path) + ": " + what};
+        throw JsonFailure{"at " + (path.empty() ? std::string("/") : path) + ": " + what};
     }
 
     std::string path(const char* name) const { return path_ + "/" + name; }
@@ -234,7 +234,7 @@ JsonRecord fromJson(std::string_view text) {
     }
     try {
         return {parseGame(json, ""), {}};
-    } catch (const Failure& failure) {
+    } catch (const JsonFailure& failure) {
         return {nullptr, failure.message};
     }
 }

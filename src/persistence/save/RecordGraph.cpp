@@ -103,7 +103,7 @@ private:
     std::unordered_map<const void*, std::uint32_t> objects_;
 };
 
-struct Failure {
+struct GraphFailure {
     nrbf::Error error;
 };
 
@@ -131,7 +131,7 @@ public:
 
 private:
     [[noreturn]] static void fail(std::size_t at, std::string message) {
-        throw Failure{nrbf::Error{at, std::move(message)}};
+        throw GraphFailure{nrbf::Error{at, std::move(message)}};
     }
 
     // Where each of the record's members sits in the stream's member list.
@@ -271,7 +271,7 @@ GraphRecord fromGraph(const Graph& graph, std::size_t maxEntries) {
     GraphRecord result;
     try {
         result.data = Mapper(graph, maxEntries).root();
-    } catch (const Failure& failure) {
+    } catch (const GraphFailure& failure) {
         result.error = failure.error;
     }
     return result;

@@ -1,5 +1,8 @@
 #pragma once
 
+// The base of scripts and engine parts: lifecycle hooks, enabled state, delayed calls and tasks.
+// Game and kit code include it (usually through GameObject.h).
+
 #include "platform/core/Object.h"
 #include "platform/core/Task.h"
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// The engine instance: the frame loop and its order, the systems that hook into it, object
+// creation and destruction, services and settings. Game and kit code include it.
+
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"

@@ -1,5 +1,8 @@
 #pragma once
 
+// Tasks (C++20 coroutines started on a component), what they can wait on, and tasks that return
+// a value. Game and kit code include it; the scheduler lives in Tasks.cpp.
+
 #include "platform/core/Object.h"
 
 #include <coroutine>

@@ -52,8 +52,8 @@ public:
     Vector3 nextPosition() const;
     std::vector<Vector3> pathCorners() const;
 
-    // Moves the agent to `position` at once (transform too, with updatePosition), keeping its
-    // destination. False, leaving it off the mesh, when no mesh is near `position`.
+    // Moves the agent to `position` at once (its transform too, with updatePosition), keeping its
+    // destination. False when no mesh is near `position`: the agent is then off the mesh there.
     bool warp(Vector3 position);
     bool isOnNavMesh() const;
 

@@ -10,8 +10,8 @@
 namespace platform {
 namespace {
 
-constexpr char kMagic[8] = {'Q', 'M', 'N', 'A', 'V', 'M', 'S', 'H'};
-constexpr std::uint32_t kVersion = 1;
+constexpr char kMagic[8] = {'Q', 'M', 'N', 'A', 'V', 'M', 'S', 'H'}; // tells our files from others
+constexpr std::uint32_t kVersion = 1; // of this header; the tile's own version is Detour's
 
 struct Header {
     char magic[8];

@@ -4,6 +4,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 
@@ -32,6 +33,8 @@ void registerPhysicsTypes() {
         .method("sleep", &Rigidbody::sleep)
         .property("isSleeping", [](const Rigidbody& r) { return r.isSleeping(); })
         .property("worldCenterOfMass", [](const Rigidbody& r) { return r.worldCenterOfMass(); })
+        .property("renderPosition",
+                  [](const Rigidbody& r) { return Physics::renderPose(r.transform()).position; })
         .property("velocity", [](const Rigidbody& r) { return r.velocity(); })
         .property("angularVelocity", [](const Rigidbody& r) { return r.angularVelocity(); })
         .property("position", [](const Rigidbody& r) { return r.position(); });

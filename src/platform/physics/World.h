@@ -135,7 +135,7 @@ private:
     // The watch index of every placed body and collider, for scans that touch only what moved.
     std::vector<std::pair<int, BodySlot*>> bodyWatches_;
     std::vector<std::pair<int, ColliderSlot*>> colliderWatches_;
-    std::vector<BodySlot*> writeOrder_; // bodies, deepest transforms first
+    std::vector<BodySlot*> writeOrder_; // bodies, outermost transforms first
     // Transform::latestChangeStamp() at the last look: unchanged means nothing moved anywhere.
     std::uint64_t seenWrites_ = 0;
     std::vector<Triggers::Touch> touching_; // kept between steps

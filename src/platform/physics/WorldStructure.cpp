@@ -469,10 +469,11 @@ void World::rebuildStructure() {
             ++body->depth;
         writeOrder_.push_back(body.get());
     }
-    // A body below another is written back first, so that the outer body's new pose then carries
-    // it, whichever joined the world first.
+    // Outer bodies are written back first, so that a body inside another ends at its own
+    // simulated pose, whichever joined the world first (written the other way round, the outer
+    // body's move would carry it a second time).
     std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
-                     [](const BodySlot* a, const BodySlot* b) { return a->depth > b->depth; });
+                     [](const BodySlot* a, const BodySlot* b) { return a->depth < b->depth; });
     for (auto& c : colliders_) {
         c->watch = watch_.watch(c->collider->transform());
         if (c->role != ColliderSlot::Role::None) colliderWatches_.emplace_back(c->watch, c.get());

@@ -22,6 +22,13 @@ bool sameTransform(const btTransform& a, const btTransform& b) {
     return std::abs(qa.dot(qb)) > 1 - tolerance;
 }
 
+// A body's transform written within this of where the last step left it has not been moved.
+constexpr btScalar kWrittenSince = 1e-4f; // metres; far above the write-back's rounding
+
+bool nearlySamePosition(const btTransform& a, const btTransform& b) {
+    return (a.getOrigin() - b.getOrigin()).length2() <= kWrittenSince * kWrittenSince;
+}
+
 } // namespace
 
 btTransform World::frameOf(const ColliderSlot& slot) const {
@@ -49,11 +56,15 @@ void World::syncPoses(bool all) {
 // Writing a body's transform places the body there and wakes it; its velocity is kept.
 void World::placeBody(BodySlot& slot) {
     if (!slot.body) return;
-    const btTransform frame = bodyFrame(slot, poseOf(slot.rigidbody->transform()));
+    const btTransform pose = poseOf(slot.rigidbody->transform());
+    const btTransform frame = bodyFrame(slot, pose);
+    // A sleeping body placed where it already is (the world catching up after a rebuild) sleeps on.
+    if (!sameTransform(frame, slot.body->getWorldTransform())) slot.body->activate(true);
     slot.body->setWorldTransform(frame);
     slot.body->setInterpolationWorldTransform(frame);
-    slot.body->activate(true);
-    slot.drawValid = false; // placed: drawn where it is
+    // Moved away from where the step left it: a teleport, drawn where it is. Writes that keep the
+    // position (a turn, a height follow that finds the same floor) keep the blend.
+    if (!nearlySamePosition(pose, slot.drawTo)) slot.drawValid = false;
     if (slot.record.inWorld) world_.updateSingleAabb(slot.body.get());
 }
 
@@ -112,10 +123,6 @@ void World::placeCollider(ColliderSlot& slot) {
     if (record.inWorld) world_.updateSingleAabb(slot.object.get());
 }
 
-} // namespace platform::physics
-
-namespace platform::physics {
-
 RenderPose World::renderPose(const Transform& t) const {
     const RenderPose world{t.position(), t.rotation()};
     const Transform* owner = &t;
@@ -129,9 +136,7 @@ RenderPose World::renderPose(const Transform& t) const {
     const btTransform& from = slot.drawFrom;
     const btTransform& to = slot.drawTo;
     // A position written since the step is a teleport, drawn where it was written.
-    constexpr btScalar kWrittenSince = 1e-4f; // metres; far above the write-back's rounding
-    if ((actual.getOrigin() - to.getOrigin()).length2() > kWrittenSince * kWrittenSince)
-        return world;
+    if (!nearlySamePosition(actual, to)) return world;
     const float fixed = engine_.time().fixedDeltaTime;
     const auto alpha =
         static_cast<btScalar>(fixed > 0 ? std::clamp(sinceStep_ / fixed, 0.0, 1.0) : 1.0);

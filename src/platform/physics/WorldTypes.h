@@ -76,7 +76,7 @@ struct ColliderSlot {
 struct BodySlot {
     Rigidbody* rigidbody = nullptr;
     int watch = -1;
-    int depth = 0; // ancestors of its transform: write-back goes deepest first
+    int depth = 0; // ancestors of its transform: write-back goes outermost first
     bool rebuild = true;
     // The centre of mass in the transform's frame: Bullet's body frame is the transform's pose
     // moved by it, and the compound's children sit around it.

@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
+#include "platform/timeline/CustomTrack.h"
 #include "platform/timeline/TimelineSystem.h"
 
 #include <algorithm>
@@ -52,11 +53,25 @@ void PlayableDirector::OnDisable() {
     joined_ = false;
 }
 
-void PlayableDirector::Play() {
-    if (!playableAsset) return;
+void PlayableDirector::resetTracks() {
     for (auto& s : tracks_)
         endShot(s);
-    tracks_.assign(playableAsset->tracks.size(), TrackState{});
+    tracks_.assign(playableAsset ? playableAsset->tracks.size() : 0, TrackState{});
+    if (!playableAsset) return;
+    const CustomTrack::Resolver resolve = [this](std::string_view name) {
+        return GetGenericBinding(name);
+    };
+    for (std::size_t i = 0; i < tracks_.size(); ++i) {
+        const TimelineTrack& track = playableAsset->tracks[i];
+        if (track.kind != TrackKind::Custom) continue;
+        tracks_[i].custom = createCustomTrack(track, playableAsset->path);
+        if (tracks_[i].custom) tracks_[i].custom->start(resolve);
+    }
+}
+
+void PlayableDirector::Play() {
+    if (!playableAsset) return;
+    resetTracks();
     state_ = PlayState::Playing;
     time_ = 0;
     evaluated_ = -1;
@@ -140,8 +155,7 @@ void PlayableDirector::Evaluate() {
 
 void PlayableDirector::evaluateAt(double t, double previous) {
     if (!playableAsset) return;
-    if (tracks_.size() != playableAsset->tracks.size())
-        tracks_.assign(playableAsset->tracks.size(), TrackState{});
+    if (tracks_.size() != playableAsset->tracks.size()) resetTracks();
     // Activation tracks go last: one may switch this director's own object off (and so stop
     // it), and everything else of this time, markers included, still happens first.
     Ref<PlayableDirector> self(this);
@@ -208,6 +222,9 @@ void PlayableDirector::applyTrack(std::size_t index, float t) {
         camera->gameObject().SetActive(true);
         break;
     }
+    case TrackKind::Custom:
+        if (s.custom) s.custom->evaluate(bound, t);
+        break;
     case TrackKind::Marker:
         break;
     }

@@ -21,6 +21,7 @@
 
 namespace platform {
 
+class CustomTrack;
 class VirtualCameraBase;
 
 // What happens when the time reaches the duration.
@@ -101,7 +102,9 @@ private:
         Ref<VirtualCameraBase> shot; // CameraShot: the camera raised for the clip
         int savedPriority = 0;
         bool savedActive = false;
+        std::shared_ptr<CustomTrack> custom; // Custom: created when playing starts
     };
+    void resetTracks();
     void evaluateAt(double t, double previous);
     void applyTrack(std::size_t index, float t);
     void endShot(TrackState& s);

@@ -2,10 +2,13 @@
 
 #include "platform/core/AssetDatabase.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/math/Mathf.h"
+#include "platform/timeline/CustomTrack.h"
 #include "platform/timeline/TimelineSystem.h"
 
 #include <algorithm>
+#include <map>
 
 namespace platform {
 namespace {
@@ -28,7 +31,18 @@ public:
     std::vector<std::string> take() { return std::move(errors_); }
 
 private:
+    void checkCustom(const TimelineTrack& t) {
+        const CustomTrackReader* reader = findCustomTrack(t.type);
+        if (!reader) {
+            Scope s(*this, "type");
+            error("unknown custom track type " + codec::quote(t.type));
+            return;
+        }
+        Scope s(*this, "data");
+        (*reader)(t.data.value, *this);
+    }
     void checkTrack(const TimelineTrack& t) {
+        if (t.kind == TrackKind::Custom) checkCustom(t);
         if (t.streamName.empty()) {
             Scope s(*this, "streamName");
             error("a track needs a stream name to be bound by");
@@ -69,7 +83,21 @@ private:
     std::string display_;
 };
 
+std::map<std::string, CustomTrackReader, std::less<>>& customTracks() {
+    static std::map<std::string, CustomTrackReader, std::less<>> table;
+    return table;
+}
+
 } // namespace
+
+void registerCustomTrack(std::string type, CustomTrackReader reader) {
+    customTracks()[std::move(type)] = std::move(reader);
+}
+
+const CustomTrackReader* findCustomTrack(std::string_view type) {
+    const auto it = customTracks().find(type);
+    return it == customTracks().end() ? nullptr : &it->second;
+}
 
 TimelineLoad parseTimeline(const Json& doc, std::string path, std::string display) {
     TimelineReader reader(std::move(display));
@@ -89,6 +117,21 @@ TimelineLoad loadTimeline(std::string_view path) {
             nullptr,
             {"timeline path " + std::string(path) + " must name a file inside the assets folder"}};
     return engine().service<TimelineSystem>().load(path);
+}
+
+std::unique_ptr<CustomTrack> createCustomTrack(const TimelineTrack& track,
+                                               std::string_view assetPath) {
+    const CustomTrackReader* reader = findCustomTrack(track.type);
+    if (!reader) {
+        logError(std::string(assetPath) + ": unknown custom track type " +
+                 codec::quote(track.type) + "; the track is left out");
+        return nullptr;
+    }
+    TimelineReader ctx{std::string(assetPath)};
+    auto played = (*reader)(track.data.value, ctx);
+    for (const auto& e : ctx.take())
+        logError(e + "; the track is left out");
+    return ctx.errorCount() == 0 ? std::move(played) : nullptr;
 }
 
 TransformKey sampleKeys(const std::vector<TransformKey>& keys, float t) {

@@ -17,6 +17,7 @@
 namespace platform {
 
 class AssetDatabase;
+class CustomTrack;
 
 enum class TrackKind {
     Activation, // the bound object is active while a clip covers the time
@@ -25,14 +26,25 @@ enum class TrackKind {
     CameraShot, // each clip shows a virtual camera (a binding by its stream name) on the bound
                 // brain
     Marker,     // each marker fires the player's signal of that name
+    Custom,     // a track type registered from outside the kit (CustomTrack.h), with its "data"
 };
-constexpr std::array<EnumName<TrackKind>, 5> describe(TrackKind) {
+constexpr std::array<EnumName<TrackKind>, 6> describe(TrackKind) {
     return {{{"Activation", TrackKind::Activation},
              {"Transform", TrackKind::Transform},
              {"Animation", TrackKind::Animation},
              {"CameraShot", TrackKind::CameraShot},
-             {"Marker", TrackKind::Marker}}};
+             {"Marker", TrackKind::Marker},
+             {"Custom", TrackKind::Custom}}};
 }
+
+// A custom track's data, kept as written and read by its track type.
+struct RawJson {
+    Json value;
+};
+template <> struct FieldCodec<RawJson> {
+    static void read(RawJson& out, const Json& j, ReadContext&) { out.value = j; }
+    static std::string print(const RawJson& r) { return r.value.dump(); }
+};
 
 // What an activation track leaves when the player stops (at its end or by Stop).
 enum class PostPlayback { LeaveAsIs, Active, Inactive };
@@ -66,6 +78,8 @@ struct TimelineTrack {
     std::vector<TransformKey> keys; // sorted by time
     std::vector<TimelineMarker> markers;
     PostPlayback postPlayback = PostPlayback::LeaveAsIs;
+    std::string type; // Custom: the registered track type
+    RawJson data;     // Custom: what that type reads
 };
 struct TimelineAsset {
     float duration = 0; // seconds, greater than 0
@@ -94,7 +108,9 @@ inline void reflect(StructFields<TimelineTrack>& f) {
         .field("clips", &TimelineTrack::clips)
         .field("keys", &TimelineTrack::keys)
         .field("markers", &TimelineTrack::markers)
-        .field("postPlayback", &TimelineTrack::postPlayback);
+        .field("postPlayback", &TimelineTrack::postPlayback)
+        .field("type", &TimelineTrack::type)
+        .field("data", &TimelineTrack::data);
 }
 inline void reflect(StructFields<TimelineAsset>& f) {
     f.field("duration", &TimelineAsset::duration).field("tracks", &TimelineAsset::tracks);
@@ -108,6 +124,11 @@ struct TimelineLoad {
 TimelineLoad parseTimeline(const Json& doc, std::string path, std::string display);
 // Loads assets/<path> (inside the assets folder only); shared per engine while in use.
 TimelineLoad loadTimeline(std::string_view path);
+
+// The player of a custom track (CustomTrack.h) as its type reads it from the track's data; null
+// (and the reader's errors logged) when the type is not registered or the data is refused.
+std::unique_ptr<CustomTrack> createCustomTrack(const TimelineTrack& track,
+                                               std::string_view assetPath);
 
 // The pose of a transform track at time t: the keys interpolated (position linearly, rotation
 // spherically), held before the first and after the last key. No keys: identity at the origin.

@@ -23,15 +23,21 @@ void TimelineSystem::add(PlayableDirector& director) {
 
 void TimelineSystem::remove(PlayableDirector& director) {
     const Ref<PlayableDirector> ref(&director);
-    std::erase_if(directors_, [&](const Ref<PlayableDirector>& r) { return r == ref || !r; });
+    for (auto& r : directors_)
+        if (r == ref) r.reset();
+    if (!iterating_) std::erase_if(directors_, [](const Ref<PlayableDirector>& r) { return !r; });
 }
 
 void TimelineSystem::advance() {
-    // A copy: a track may switch directors on or off while the pass runs.
-    const auto directors = directors_;
+    // By index over the directors enabled before the pass: a track may switch directors on
+    // (they start next frame) or off (their slot empties and is dropped after the pass).
     const double dt = Time::deltaTime();
-    for (const auto& ref : directors)
-        if (PlayableDirector* d = ref.get()) d->advance(dt);
+    const std::size_t n = directors_.size();
+    iterating_ = true;
+    for (std::size_t i = 0; i < n; ++i)
+        if (PlayableDirector* d = directors_[i].get()) d->advance(dt);
+    iterating_ = false;
+    std::erase_if(directors_, [](const Ref<PlayableDirector>& r) { return !r; });
 }
 
 TimelineLoad TimelineSystem::load(std::string_view path) {

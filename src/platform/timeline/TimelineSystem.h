@@ -33,6 +33,7 @@ private:
     Engine& engine_;
     int system_ = 0;
     std::vector<Ref<PlayableDirector>> directors_; // enabled ones, in enabling order
+    bool iterating_ = false;
     std::map<std::string, std::weak_ptr<const TimelineAsset>, std::less<>> assets_;
 };
 

@@ -21,7 +21,8 @@ void TweenAnimation::DORestart() {
             if (toAlpha > 0) group->blocksRaycasts = true;
         }
     } else if (fromCurrent) {
-        from = animationType == TweenType::Scale ? transform().localScale() : transform().localPosition();
+        from = animationType == TweenType::Scale ? transform().localScale()
+                                                 : transform().localPosition();
     }
     apply(0);
     if (duration <= 0 && delay <= 0) DOComplete();

@@ -1,6 +1,7 @@
 // The frame order written above Engine::step(): one recorder component with every frame hook, a
 // task, a delayed call, a destroy and a scene load each frame, and one system per phase, all
-// writing to one trace.
+// writing to one trace (qmtest::calls).
+#include "Recorder.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/TypeBuilder.h"
@@ -11,40 +12,37 @@
 #include <vector>
 
 using namespace platform;
+using qmtest::calls;
+using qmtest::joined;
 
 namespace {
 
-std::vector<std::string>& trace() {
-    static std::vector<std::string> t;
-    return t;
-}
-
 struct Doomed : Component {
-    void OnDestroy() override { trace().push_back("destroy"); }
+    void OnDestroy() override { calls().push_back("destroy"); }
 };
 
 struct FrameRecorder : Component {
     std::string sceneFile;
 
-    void Start() override { trace().push_back("Start"); }
-    void FixedUpdate() override { trace().push_back("FixedUpdate"); }
+    void Start() override { calls().push_back("Start"); }
+    void FixedUpdate() override { calls().push_back("FixedUpdate"); }
     void Update() override {
-        trace().push_back("Update");
+        calls().push_back("Update");
         Invoke("Delayed", 0);
         GameObject& doomed = createGameObject("doomed");
         doomed.addComponent<Doomed>();
         Destroy(&doomed);
         engine().scenes().loadScene(sceneFile, LoadSceneMode::Additive);
     }
-    void LateUpdate() override { trace().push_back("LateUpdate"); }
-    void OnGUI() override { trace().push_back("OnGUI"); }
-    void Delayed() { trace().push_back("delayed call"); }
+    void LateUpdate() override { calls().push_back("LateUpdate"); }
+    void OnGUI() override { calls().push_back("OnGUI"); }
+    void Delayed() { calls().push_back("delayed call"); }
     Task ticks() {
         while (true) {
             co_await NextFrame{};
-            trace().push_back("task");
+            calls().push_back("task");
             co_await WaitForEndOfFrame{};
-            trace().push_back("end-of-frame wait");
+            calls().push_back("end-of-frame wait");
         }
     }
 };
@@ -66,13 +64,6 @@ std::string expectedFrame(int fixedSteps, bool first) {
     return out;
 }
 
-std::string joined(const std::vector<std::string>& items) {
-    std::string out;
-    for (const auto& s : items)
-        out += (out.empty() ? "" : " ") + s;
-    return out;
-}
-
 struct FrameCase {
     const char* name;
     float dt;
@@ -90,11 +81,11 @@ protected:
         EngineFixture::SetUp();
         registerType<FrameRecorder, Component>("FrameOrderRecorder")
             .method("Delayed", &FrameRecorder::Delayed);
-        trace().clear();
+        calls().clear();
         const auto file = data.path() / "Extra.scene.json";
         std::ofstream(file) << R"({ "scene": "Extra", "objects": [] })";
         engine->scenes().sceneLoaded.push_back(
-            [](Scene&, LoadSceneMode) { trace().push_back("scene load"); });
+            [](Scene&, LoadSceneMode) { calls().push_back("scene load"); });
         const std::pair<FramePhase, const char*> phases[] = {
             {FramePhase::Input, "Input"},
             {FramePhase::PhysicsStep, "PhysicsStep"},
@@ -106,7 +97,7 @@ protected:
             {FramePhase::EndOfFrame, "EndOfFrame"},
         };
         for (const auto& [phase, name] : phases)
-            engine->addSystem(phase, [name] { trace().push_back(name); });
+            engine->addSystem(phase, [name] { calls().push_back(name); });
         auto& recorder = engine->createGameObject("recorder").addComponent<FrameRecorder>();
         recorder.sceneFile = file.string();
         recorder.StartCoroutine(recorder.ticks());
@@ -116,9 +107,9 @@ protected:
 TEST_P(FrameOrder, EveryHookTaskCallAndPhaseInItsPlace) {
     const FrameCase& c = GetParam();
     for (std::size_t f = 0; f < c.fixedSteps.size(); ++f) {
-        trace().clear();
+        calls().clear();
         engine->step(c.dt);
-        EXPECT_EQ(joined(trace()), expectedFrame(c.fixedSteps[f], f == 0)) << "frame " << f + 1;
+        EXPECT_EQ(joined(calls()), expectedFrame(c.fixedSteps[f], f == 0)) << "frame " << f + 1;
     }
 }
 

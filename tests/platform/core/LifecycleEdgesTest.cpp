@@ -16,22 +16,18 @@
 
 using namespace platform;
 using qmtest::calls;
+using qmtest::joined;
 using ::testing::ElementsAre;
 
 namespace {
 
-std::vector<std::string>& trace() {
-    static std::vector<std::string> t;
-    return t;
-}
-
 // Records its Start and frame hooks.
 struct Hooked : Component {
-    void Start() override { trace().push_back("Start"); }
-    void FixedUpdate() override { trace().push_back("FixedUpdate"); }
-    void Update() override { trace().push_back("Update"); }
-    void LateUpdate() override { trace().push_back("LateUpdate"); }
-    void OnGUI() override { trace().push_back("OnGUI"); }
+    void Start() override { calls().push_back("Start"); }
+    void FixedUpdate() override { calls().push_back("FixedUpdate"); }
+    void Update() override { calls().push_back("Update"); }
+    void LateUpdate() override { calls().push_back("LateUpdate"); }
+    void OnGUI() override { calls().push_back("OnGUI"); }
 };
 
 // Runs `act` once, at the place of the frame named by `at`.
@@ -62,13 +58,6 @@ void PrintTo(const MidFrameCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-std::string joined(const std::vector<std::string>& items) {
-    std::string out;
-    for (const auto& s : items)
-        out += (out.empty() ? "" : " ") + s;
-    return out;
-}
-
 } // namespace
 
 class Lifecycle : public qmtest::EngineFixture {
@@ -78,7 +67,6 @@ protected:
         qmtest::registerRecorder();
         registerType<Activator, Component>("LifecycleActivator")
             .method("Delayed", &Activator::Delayed);
-        trace().clear();
         calls().clear();
     }
 };
@@ -116,10 +104,10 @@ TEST_P(MidFrame, StartComesBeforeAnyFrameHook) {
         engine->addSystem(phase, [&activator, place] { activator.fire(place); });
 
     engine->step(0.02f); // one fixed step a frame
-    EXPECT_EQ(joined(trace()), c.frame1) << "the frame it is switched on in";
-    trace().clear();
+    EXPECT_EQ(joined(calls()), c.frame1) << "the frame it is switched on in";
+    calls().clear();
     engine->step(0.02f);
-    EXPECT_EQ(joined(trace()), "FixedUpdate Update LateUpdate OnGUI") << "the next frame";
+    EXPECT_EQ(joined(calls()), "FixedUpdate Update LateUpdate OnGUI") << "the next frame";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -144,15 +132,15 @@ namespace {
 
 struct WatchesItsOwnDisable : Component {
     Task sideJob() {
-        trace().push_back("task ran");
+        calls().push_back("task ran");
         co_await NextFrame{};
     }
     void OnDisable() override {
-        trace().push_back(std::string("activeSelf=") +
+        calls().push_back(std::string("activeSelf=") +
                           (gameObject().activeSelf() ? "true" : "false"));
-        trace().push_back(std::string("activeInHierarchy=") +
+        calls().push_back(std::string("activeInHierarchy=") +
                           (gameObject().activeInHierarchy() ? "true" : "false"));
-        trace().push_back(StartCoroutine(sideJob()) ? "task started" : "task refused");
+        calls().push_back(StartCoroutine(sideJob()) ? "task started" : "task refused");
     }
 };
 
@@ -191,7 +179,7 @@ TEST_P(SwitchOff, OnDisableSeesTheObjectAsItIsAndItsTasksAreRefused) {
         DestroyImmediate(levels[c.switchedLevel]);
     else
         levels[c.switchedLevel]->SetActive(false);
-    EXPECT_EQ(joined(trace()), c.seen);
+    EXPECT_EQ(joined(calls()), c.seen);
     EXPECT_TRUE(log.contains(LogLevel::Error, c.error));
 }
 
@@ -287,6 +275,14 @@ TEST_F(Lifecycle, TasksReturnValuesToTheTaskAwaitingThem) {
         << "direct, after waits, nested, move-only";
     EXPECT_TRUE(log.contains(LogLevel::Error, "Exception in task: no network"))
         << "a failing task ends the chain; its awaiter is not resumed with a made-up value";
+
+    // Switched off while an awaited task waits: the whole chain is freed, nothing resumes.
+    auto& stopped = engine->createGameObject("stopped").addComponent<Downloader>();
+    stopped.StartCoroutine(stopped.run());
+    frames(1); // the first value is in; the chain now waits inside name()
+    stopped.gameObject().SetActive(false);
+    frames(30);
+    EXPECT_THAT(stopped.got, ElementsAre("40"));
 }
 
 // ----- orders that hold and are documented -----

@@ -9,10 +9,18 @@
 
 namespace qmtest {
 
-// Every lifecycle call of every Recorder, as "<object>.<hook>".
+// Every lifecycle call of every Recorder, as "<object>.<hook>" (and whatever else a test notes).
 inline std::vector<std::string>& calls() {
     static std::vector<std::string> c;
     return c;
+}
+
+// A trace as one line, so that a failing comparison shows both whole.
+inline std::string joined(const std::vector<std::string>& items) {
+    std::string out;
+    for (const auto& s : items)
+        out += (out.empty() ? "" : " ") + s;
+    return out;
 }
 
 class Recorder : public platform::Component {

@@ -51,6 +51,10 @@ TEST_F(Agents, WalksAroundTheWallAndStopsWithinItsStoppingDistanceAtRest) {
     EXPECT_EQ(a->velocity().sqrMagnitude(), 0) << "at rest exactly";
     EXPECT_LE(a->remainingDistance(), a->stoppingDistance);
     EXPECT_EQ(a->pathStatus(), NavMeshPathStatus::PathComplete);
+
+    a->setDestination(Vector3(-5, 0, -3));
+    EXPECT_TRUE(a->pathPending());
+    EXPECT_EQ(a->pathStatus(), NavMeshPathStatus::PathComplete) << "the last plan's, until the next";
 }
 
 TEST_F(Agents, PausedAgentBrakesAndHoldsThenGoesOn) {

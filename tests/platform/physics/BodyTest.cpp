@@ -1,4 +1,7 @@
 #include "PhysicsFixture.h"
+#include "platform/core/SceneManager.h"
+
+#include <gmock/gmock.h>
 
 using namespace platform;
 using namespace qmtest;
@@ -263,4 +266,32 @@ TEST_F(Body, TheCentreOfMassIsTheCollidersCentroidUnlessSet) {
     rb.resetCenterOfMass();
     steps(1);
     EXPECT_TRUE(near(rb.centerOfMass(), {3 * 8.f / 9, 0, 0}, 1e-4f));
+}
+
+TEST_F(Body, DrawingSweepingAndTheCentreOfMassComeFromSceneData) {
+    writeAsset("scenes/Body.scene.json", R"({ "scene": "Body", "objects": [
+        { "id": "a", "name": "A", "components": [ { "type": "BoxCollider" },
+          { "type": "Rigidbody", "interpolation": "Extrapolate",
+            "collisionDetectionMode": "ContinuousDynamic", "centerOfMass": [0, -0.5, 0] } ] },
+        { "id": "b", "name": "B", "components": [ { "type": "Rigidbody", "centerOfMass": null } ] }
+      ] })");
+    auto r = engine->scenes().loadNow((assets.path() / "scenes/Body.scene.json").string(),
+                                      LoadSceneMode::Additive);
+    ASSERT_TRUE(r.scene) << ::testing::PrintToString(r.errors);
+    const Rigidbody& a = *r.scene->find("A")->getComponent<Rigidbody>();
+    EXPECT_EQ(a.interpolation(), RigidbodyInterpolation::Extrapolate);
+    EXPECT_EQ(a.collisionDetectionMode(), CollisionDetectionMode::ContinuousDynamic);
+    EXPECT_TRUE(near(a.centerOfMass(), {0, -0.5f, 0}));
+    const Rigidbody& b = *r.scene->find("B")->getComponent<Rigidbody>();
+    EXPECT_EQ(b.interpolation(), RigidbodyInterpolation::None);
+    EXPECT_TRUE(near(b.centerOfMass(), Vector3::zero)) << "no solid colliders: the origin";
+
+    writeAsset("scenes/Bad.scene.json", R"({ "scene": "Bad", "objects": [
+        { "id": "a", "name": "A", "components": [ { "type": "Rigidbody",
+          "interpolation": "Smooth", "centerOfMass": [0, 1] } ] } ] })");
+    r = engine->scenes().loadNow((assets.path() / "scenes/Bad.scene.json").string(),
+                                 LoadSceneMode::Additive);
+    EXPECT_FALSE(r.scene);
+    EXPECT_THAT(r.errors, ::testing::Contains(::testing::HasSubstr("/components/0/interpolation")));
+    EXPECT_THAT(r.errors, ::testing::Contains(::testing::HasSubstr("/components/0/centerOfMass")));
 }

@@ -80,48 +80,73 @@ TEST_F(MovingParts, TriggersAndConcaveMeshesOnTheBodysObjectMoveWithIt) {
     }
 }
 
-// A dynamic body below a kinematic one that travels by movePosition: carried by the outer body's
-// transform, whichever of the two joined the world first.
-TEST_F(MovingParts, AChildBodyIsCarriedInEitherJoinOrder) {
+// A dynamic body below another body that moves by physics is a body of its own: it ends where its
+// own simulation puts it, whichever of the two joined the world first (written back in join
+// order, the outer body's move carried it a second time when it had joined first).
+TEST_F(MovingParts, AChildBodyEndsAtItsOwnPoseInEitherJoinOrder) {
     enum class Order { ParentFirst, ChildFirst, ChildSwitchedOffAndOn };
-    const std::pair<const char*, Order> cases[] = {
-        {"parent joins first", Order::ParentFirst},
-        {"child joins first", Order::ChildFirst},
-        {"child switched off and on", Order::ChildSwitchedOffAndOn},
+    struct Case {
+        const char* name;
+        Order order;
+        bool kinematicParent; // moved by movePosition, else by its velocity
     };
-    for (const auto& [name, order] : cases) {
-        SCOPED_TRACE(name);
+    const Case cases[] = {
+        {"kinematic parent joins first", Order::ParentFirst, true},
+        {"kinematic parent, child joins first", Order::ChildFirst, true},
+        {"kinematic parent, child switched off and on", Order::ChildSwitchedOffAndOn, true},
+        {"dynamic parent joins first", Order::ParentFirst, false},
+        {"dynamic parent, child joins first", Order::ChildFirst, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         GameObject& car = object("Car", {0, 0, 0});
         car.addComponent<BoxCollider>();
         GameObject& bag = object("Bag", {0, 2, 0}, 0, &car.transform());
         bag.addComponent<BoxCollider>().setSize({0.3f, 0.3f, 0.3f});
         Rigidbody* carBody = nullptr;
         Rigidbody* bagBody = nullptr;
-        if (order == Order::ChildFirst) {
+        if (c.order == Order::ChildFirst) {
             bagBody = &bag.addComponent<Rigidbody>();
             carBody = &car.addComponent<Rigidbody>();
         } else {
             carBody = &car.addComponent<Rigidbody>();
             bagBody = &bag.addComponent<Rigidbody>();
         }
-        carBody->setIsKinematic(true);
+        carBody->setIsKinematic(c.kinematicParent);
+        carBody->setUseGravity(false);
         bagBody->setUseGravity(false);
         steps(1);
-        if (order == Order::ChildSwitchedOffAndOn) {
+        if (c.order == Order::ChildSwitchedOffAndOn) {
             bag.SetActive(false);
             bag.SetActive(true);
         }
         for (int i = 1; i <= 10; ++i) {
-            carBody->movePosition({0.1f * static_cast<float>(i), 0, 0});
+            if (c.kinematicParent)
+                carBody->movePosition({0.1f * static_cast<float>(i), 0, 0});
+            else
+                carBody->setVelocity({5, 0, 0});
             steps(1);
         }
-        EXPECT_NEAR(car.transform().position().x, 1, 1e-4f);
-        EXPECT_TRUE(near(bag.transform().position(), {1, 2, 0}, 1e-3f));
-        const auto hit = Physics::raycast({1, 5, 0}, Vector3::down);
+        EXPECT_NEAR(car.transform().position().x, 1, 1e-3f);
+        EXPECT_TRUE(near(bag.transform().position(), {0, 2, 0}, 1e-3f));
+        const auto hit = Physics::raycast({0, 5, 0}, Vector3::down);
         ASSERT_TRUE(hit);
         EXPECT_EQ(hit->collider->gameObject().name(), "Bag");
+        EXPECT_FALSE(Physics::raycast({1, 5, 0}, Vector3::down, 3.5f))
+            << "nothing of it is carried";
         DestroyImmediate(&car);
     }
+
+    // Writing the outer body's transform moves what is below it, bodies included.
+    GameObject& car = object("Car", {0, 0, 0});
+    car.addComponent<Rigidbody>().setIsKinematic(true);
+    GameObject& bag = object("Bag", {0, 2, 0}, 0, &car.transform());
+    bag.addComponent<BoxCollider>();
+    bag.addComponent<Rigidbody>().setUseGravity(false);
+    steps(1);
+    car.transform().setPosition({3, 0, 0});
+    steps(1);
+    EXPECT_TRUE(near(bag.transform().position(), {3, 2, 0}, 1e-3f));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "platform/camera/CameraBrain.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/core/Engine.h"
+#include "platform/timeline/CustomTrack.h"
 #include "platform/timeline/PlayableDirector.h"
 #include "support/EngineFixture.h"
 
@@ -165,6 +166,59 @@ TEST_F(DirectorTest, SwitchingTheDirectorOffStopsIt) {
     stage->SetActive(false);
     EXPECT_EQ(director->state(), PlayState::Paused);
     EXPECT_TRUE(prop->activeSelf()) << "the post-playback state applies on stop";
+}
+
+// A track type of the test's own: it reads a number and notes what the director asks of it.
+struct Notes {
+    std::vector<std::string> lines;
+};
+Notes& notes() {
+    static Notes n;
+    return n;
+}
+class ProbeTrack final : public CustomTrack {
+public:
+    explicit ProbeTrack(int n) : n_(n) {}
+    void start(const Resolver& resolve) override {
+        Object* o = resolve("Target");
+        notes().lines.push_back("start " + std::to_string(n_) + " " + (o ? o->name() : "none"));
+    }
+    void evaluate(Object* bound, double t) override {
+        notes().lines.push_back((bound ? bound->name() : "none") + " at " +
+                                std::to_string(static_cast<int>(t * 10)));
+    }
+
+private:
+    int n_;
+};
+
+TEST_F(DirectorTest, CustomTracksAreReadByTheirTypeAndPlayedWithTheBindings) {
+    registerCustomTrack("Probe", [](const Json& data, ReadContext& ctx) {
+        int n = 0;
+        if (!data.is_object() || !data.contains("n"))
+            ctx.error("needs \"n\"");
+        else
+            FieldCodec<int>::read(n, data["n"], ctx);
+        return std::unique_ptr<CustomTrack>(std::make_unique<ProbeTrack>(n));
+    });
+    const auto bad = parseTimeline(Json::parse(R"({ "duration": 1, "tracks": [
+      { "kind": "Custom", "type": "Probe", "streamName": "A", "data": { "n": "two" } },
+      { "kind": "Custom", "type": "Nope", "streamName": "B" } ] })"),
+                                   "t", "T.timeline.json");
+    ASSERT_EQ(bad.errors.size(), 2u);
+    EXPECT_THAT(bad.errors[0],
+                ::testing::HasSubstr("T.timeline.json:/tracks/0/data: expected an integer"));
+    EXPECT_THAT(
+        bad.errors[1],
+        ::testing::HasSubstr("T.timeline.json:/tracks/1/type: unknown custom track type \"Nope\""));
+
+    director->playableAsset = parse(R"({ "duration": 1, "tracks": [
+      { "kind": "Custom", "type": "Probe", "streamName": "Prop", "data": { "n": 2 } } ] })");
+    director->SetGenericBinding("Target", stage);
+    notes().lines.clear();
+    director->Play();
+    director->advance(0.5);
+    EXPECT_THAT(notes().lines, ::testing::ElementsAre("start 2 Stage", "Prop at 0", "Prop at 5"));
 }
 
 } // namespace
