@@ -67,6 +67,9 @@ TEST(InterstitialScenario, AScenarioChangesWhatTheNetworksAnswerMidRun) {
     qmtest::expectInOrder(r.output, {"[info] [ads] simulator configure "
                                      "{\"networks\":{\"audience\":{\"interstitial\":{\"after\":1,"
                                      "\"fills\":true}}}}",
-                                     "[info] [ads] calls: "});
+                                     "[info] [ads] AddsCalling Show_Ads [adspur=0 AmazonAds=0 "
+                                     "Show_Ads=1 POP=0 banner=2 IsFamily=0]: Audience Network "
+                                     "first"});
     EXPECT_THAT(r.output, HasSubstr("[info] [ads] audience interstitial show placement="));
+    EXPECT_THAT(r.output, HasSubstr("[info] [ads] calls: ")) << "PrintCalls";
 }
