@@ -86,7 +86,9 @@ int runCli(int argc, char** argv) {
     platform::ads::setAdsConfigFile(adsFile);
 
     if (*run) return runHeadless(options);
-    if (*navmesh) return runNavmeshCommand(navmeshOptions, options.assetsDir, options.seed, std::cout, std::cerr);
+    if (*navmesh)
+        return runNavmeshCommand(navmeshOptions, options.assetsDir, options.seed, std::cout,
+                                 std::cerr);
     if (*playCommand) {
         play.run.assetsDir = options.assetsDir;
         play.run.dataDir = options.dataDir;
