@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
+#include "platform/net/WebRequest.h"
 
 #if QM_HAS_DESKTOP
 #include "platform/desktop/Desktop.h"
@@ -103,6 +104,7 @@ int runPlay(const PlayOptions& options) {
         return 1;
     }
     const auto result = platform::desktop::run(engine, config);
+    platform::finishWebRequestsAtExit(engine);
     if (options.frames >= 0)
         std::printf("%s\n", platform::desktop::summaryLine(result.frames).c_str());
     std::fflush(stdout);

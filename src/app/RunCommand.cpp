@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/InputSystem.h"
+#include "platform/net/WebRequest.h"
 #include "platform/ui/Click.h"
 
 #include <memory>
@@ -63,6 +64,7 @@ int runHeadless(const RunOptions& options) {
         return 1;
     }
     engine.run(frames, options.dt);
+    platform::finishWebRequestsAtExit(engine);
     return player && player->failures() > 0 ? 1 : 0;
 }
 

@@ -9,6 +9,7 @@
 #include "core/ServiceCalls.h"
 #include "core/UIManager.h"
 #include "frontend/level_selection_script.h"
+#include "levels/player_refrence.h"
 #include "narrative/Cutscene.h"
 #include "narrative/DialogueManager.h"
 #include "navigation/PathManager.h"
@@ -34,6 +35,7 @@ void resetGameStatics() {
     AS::UIManager::_Instance = {};
     DataManager::_Instance = {};
     PathManager::_instance = {};
+    player_refrence::instance = {};
     AS::serviceHooks() = {};
     resetAdsStatics();
 }

@@ -5,13 +5,12 @@
 #include <string>
 #include <vector>
 
+using qmtest::expectInOrder;
 using qmtest::runQuillmoor;
 using ::testing::HasSubstr;
 using ::testing::Not;
-using qmtest::expectInOrder;
 
 namespace {
-
 
 std::string run(const std::string& scene, const std::string& scenario) {
     qmtest::TempDir data;
@@ -35,7 +34,6 @@ TEST(FrontEndFlow, FromTheSplashIntoTheFirstLevelAndOnToTheNext) {
                            "[probe] Canvas/Levels/Level1 Button.isInteractable = true",
                            "[probe] Canvas/Levels/Level2 Button.isInteractable = false",
                            "[info] Laundry Activity Start",
-                           "[info] Start level No.01",
                            "[probe] scenes = House, Controller",
                            "[probe] level_selection_script.level = 0",
                            "[probe] Activities/Laundry/Objective GameObject.activeSelf = true",

@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/services/device/ServiceRecord.h"
 
 #include <algorithm>
 #include <cctype>
@@ -37,6 +38,31 @@ std::string urlRefusal(std::string_view url) {
     return {};
 }
 
+bool isPackageIdentifier(std::string_view id) {
+    int segments = 0;
+    std::size_t start = 0;
+    while (start <= id.size()) {
+        const std::size_t dot = std::min(id.find('.', start), id.size());
+        const std::string_view segment = id.substr(start, dot - start);
+        if (segment.empty() || !std::isalpha(static_cast<unsigned char>(segment.front())))
+            return false;
+        for (unsigned char c : segment)
+            if (!std::isalnum(c) && c != '_') return false;
+        ++segments;
+        start = dot + 1;
+    }
+    return segments >= 2;
+}
+
+std::string openRefusal(std::string_view url) {
+    if (startsWith(url, kAmazonStorePrefix)) {
+        if (!isPackageIdentifier(url.substr(kAmazonStorePrefix.size())))
+            return "a store link must name a well-formed package identifier";
+        return {};
+    }
+    return urlRefusal(url);
+}
+
 UrlOpener::UrlOpener(Engine&) {}
 
 UrlOpener::~UrlOpener() {
@@ -44,13 +70,16 @@ UrlOpener::~UrlOpener() {
 }
 
 bool UrlOpener::open(std::string_view url) {
-    if (const std::string why = urlRefusal(url); !why.empty()) {
+    if (const std::string why = openRefusal(url); !why.empty()) {
         logWarning("Opening the URL \"" + std::string(url) + "\" refused: " + why);
         return false;
     }
     opened_.emplace_back(url);
     logInfo("Open URL " + opened_.back());
-    if (!useSystemOpener_) return true;
+    if (!useSystemOpener_) {
+        printServiceRecord("open", opened_.back());
+        return true;
+    }
     reapOpeners();
     // No shell: the address is one argument of the opener, whatever characters it holds.
     std::string program = "xdg-open";
