@@ -28,8 +28,10 @@ TEST(ScenarioHits, SplashThroughOneLevelArriveInOrderAndByteExact) {
                cid + "&_u=.sB&av=2&_v=ma1b3&cd=" + platform::escapeUrl(title) + "&qt=2500&z=185";
     };
     std::vector<std::string> expected;
-    for (const char* title : {"MainMenu", "Level Selection", "A0 Activity Start",
-                              "Start level No.01", "A0 Activity Completed"})
+    // The first level is skipped as won; Next starts the second.
+    for (const char* title : {"MainMenu", "Level Selection", "Laundry Activity Start",
+                              "Start level No.01", "Laundry Activity Completed", "Laundry skip",
+                              "Lights Activity Start", "Start level No.11"})
         expected.push_back(url(title));
     EXPECT_THAT(collector.hits(), ::testing::ElementsAreArray(expected)) << r.output;
     EXPECT_THAT(r.output, ::testing::HasSubstr("[firebase] Game Started"));
