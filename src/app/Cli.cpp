@@ -1,6 +1,7 @@
 #include "app/Cli.h"
 
 #include "analytics/AnalyticsEndpoint.h"
+#include "app/AutoplayCommand.h"
 #include "app/PlayCommand.h"
 #include "app/Registration.h"
 #include "app/RunCommand.h"
@@ -10,6 +11,7 @@
 #include "moreapps/MoreAppsConfig.h"
 #include "platform/core/Engine.h"
 #include "platform/core/ScratchDir.h"
+#include "platform/services/ads/AdsConfig.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
@@ -33,6 +35,10 @@ int runCli(int argc, char** argv) {
                    "where analytics hits go (default: assets/config/analytics.json)");
     cli.add_option("--moreapps-url", moreAppsUrl,
                    "address of the more-apps descriptor (default: the scene's)");
+    std::string adsFile;
+    cli.add_option("--ads", adsFile,
+                   "what the simulated ad networks answer (default: <assets>/config/ads.json)")
+        ->check(CLI::ExistingFile);
 
     auto* run =
         cli.add_subcommand("run", "run headless from a scene, optionally driven by a scenario");
@@ -51,10 +57,13 @@ int runCli(int argc, char** argv) {
         "save", "the save-file inspector: dump FILE | new FILE | write JSON FILE");
     save->add_option("args", saveArgs, "dump FILE, new FILE or write JSON FILE")->required();
 
+    AutoplayOptions autoplayOptions;
     auto* autoplay = cli.add_subcommand(
-        "autoplay", "headless play-through from the first scene, driven by assets/autoplay.jsonl");
-    autoplay->add_option("--frames", options.frames,
-                         "number of frames (default: to the script's end)");
+        "autoplay", "headless play-through from the splash screen by a bot that plays as a player");
+    autoplay->add_option("--levels", autoplayOptions.levels, "the levels to play, a-b (1 to 5)")
+        ->capture_default_str();
+    autoplay->add_option("--transcript", autoplayOptions.transcript,
+                         "write the bot's inputs to FILE as a scenario");
 
     PlayOptions play;
     auto* playCommand = cli.add_subcommand("play", "the game in a window, from the splash screen");
@@ -78,6 +87,16 @@ int runCli(int argc, char** argv) {
     options.dataDir = dataDir;
     setAnalyticsEndpointOverride(analyticsEndpointUrl);
     setMoreAppsUrlOverride(moreAppsUrl);
+    if (!adsFile.empty()) {
+        // A file given by hand is checked before anything runs: a typo must not go unnoticed.
+        std::vector<std::string> errors;
+        if (!platform::ads::readAdsConfig(adsFile, errors)) {
+            for (const auto& e : errors)
+                std::cerr << e << "\n";
+            return 1;
+        }
+    }
+    platform::ads::setAdsConfigFile(adsFile);
 
     if (*run) return runHeadless(options);
     if (*navmesh)
@@ -91,10 +110,10 @@ int runCli(int argc, char** argv) {
     }
     if (*save) return runSaveCommand(saveArgs, std::cout, std::cerr);
     if (*autoplay) {
-        // The play-through uses only what a player could do: clicks, sticks and buttons.
-        options.scene.clear();
-        options.scenario = options.assetsDir / "autoplay.jsonl";
-        return runHeadless(options);
+        autoplayOptions.assetsDir = options.assetsDir;
+        autoplayOptions.dataDir = options.dataDir;
+        autoplayOptions.seed = options.seed;
+        return runAutoplay(autoplayOptions);
     }
     if (*validate) {
         registerAllTypes();

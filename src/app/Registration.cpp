@@ -1,5 +1,6 @@
 #include "app/Registration.h"
 
+#include "ads/AdsTypes.h"
 #include "analytics/GoogleAnalytics.h"
 #include "app/DemoSpinner.h"
 #include "camera/CameraFocus.h"
@@ -14,6 +15,7 @@
 #include "core/MissionTypes.h"
 #include "frontend/FrontEndTypes.h"
 #include "interaction/InteractionTypes.h"
+#include "levels/LevelTypes.h"
 #include "moreapps/MoreAppsHandler.h"
 #include "narrative/DialogueManager.h"
 #include "navigation/NavigationTypes.h"
@@ -26,6 +28,7 @@
 #include "platform/input/InputTypes.h"
 #include "platform/navigation/NavigationTypes.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/rendering/Lighting.h"
 #include "platform/rendering/RenderingTypes.h"
 #include "platform/timeline/PlayableDirector.h"
 #include "platform/tween/Tween.h"
@@ -38,6 +41,7 @@ void registerAllTypes() {
     // Engine types first: game types name them as their bases and field types.
     platform::registerCoreTypes();
     platform::registerRenderingTypes();
+    platform::registerLightingAndVideoTypes();
     platform::registerUiTypes();
     platform::registerAudioTypes();
     platform::registerInputTypes();
@@ -64,10 +68,12 @@ void registerAllTypes() {
     registerFrontEndTypes();
     registerDataManagerTypes();
     registerNavigationGameTypes();
+    registerLevelTypes();
     registerDemoTypes();
     registerAnalyticsTypes();
     registerPopupTypes();
     registerMoreAppsTypes();
+    registerAdsTypes();
 }
 
 } // namespace app

@@ -1,5 +1,6 @@
 #include "core/Activity.h"
 
+#include "core/ActivityManager.h"
 #include "core/GameManager.h"
 #include "core/MissionReport.h"
 #include "core/UIManager.h"
@@ -47,6 +48,9 @@ void Activity::ActivityComplete() {
     if (UIManager* ui = UI.get()) ui->MissionComplete();
     if (GameManager* gm = GameManager::Instance()) gm->Ads();
     reportTitle(gameObject().name() + " Activity Completed");
+    // The won level is stored before anything else can happen, such as the player quitting on
+    // the mission-complete panel.
+    if (ActivityManager* manager = ActivityManager::Instance()) manager->ActivityWon(*this);
     OnComplete.Invoke();
 }
 

@@ -37,8 +37,9 @@ void ActivityManager::NextActivity() {
     for (const ActivityData& entry : Activity) {
         if (entry.LevelIndex != level) continue;
         if (AS::Activity* a = entry.m_Activity.get()) {
-            switchOn(a->gameObject());
             currentActivity = a;
+            advanced_ = false;
+            switchOn(a->gameObject());
         } else {
             platform::logWarning(
                 "ActivityManager: the entry for level index " + std::to_string(level) +
@@ -57,9 +58,11 @@ void ActivityManager::Init() {
 void ActivityManager::CurrentActivityComplete() {
     AS::Activity* a = currentActivity.get();
     if (!a) return;
+    // Named before the completion advances the level index.
+    const std::string completed = levelTitle("complete level No.");
     a->ActivityComplete();
     reportTitle(a->gameObject().name() + " skip");
-    platform::logInfo(levelTitle("complete level No."));
+    platform::logInfo(completed);
 }
 
 void ActivityManager::CurrentActivityfail() {
@@ -67,6 +70,12 @@ void ActivityManager::CurrentActivityfail() {
     if (!a) return;
     a->ActivityFailed();
     reportTitle(a->gameObject().name() + " failed");
+}
+
+void ActivityManager::ActivityWon(const AS::Activity& activity) {
+    if (advanced_ || currentActivity.get() != &activity) return;
+    advanced_ = true;
+    NexActivityUnlock();
 }
 
 void ActivityManager::NexActivityUnlock() {

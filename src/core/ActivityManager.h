@@ -27,6 +27,14 @@ public:
     void CurrentActivityComplete();
     void CurrentActivityfail();
     void NexActivityUnlock();
+    // Called by an activity as it completes: the first completion of the activity started last
+    // advances (NexActivityUnlock) at once, so the unlock is stored the moment the level is won;
+    // a repeated completion of the same run, or one of another activity, advances nothing, so
+    // UIManager.Restart and UIManager.Next see exactly one advance per win.
+    void ActivityWon(const AS::Activity& activity);
+
+private:
+    bool advanced_ = false; // the current activity's run has advanced already
 };
 
 } // namespace AS

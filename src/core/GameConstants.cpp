@@ -1,5 +1,6 @@
 #include "core/GameConstants.h"
 
+#include "ads/AdsTypes.h"
 #include "camera/CameraManager.h"
 #include "core/ActivityManager.h"
 #include "core/EnvironmentSceneLoadManager.h"
@@ -8,6 +9,7 @@
 #include "core/ServiceCalls.h"
 #include "core/UIManager.h"
 #include "frontend/level_selection_script.h"
+#include "levels/player_refrence.h"
 #include "narrative/Cutscene.h"
 #include "narrative/DialogueManager.h"
 #include "navigation/PathManager.h"
@@ -33,7 +35,9 @@ void resetGameStatics() {
     AS::UIManager::_Instance = {};
     DataManager::_Instance = {};
     PathManager::_instance = {};
+    player_refrence::instance = {};
     AS::serviceHooks() = {};
+    resetAdsStatics();
 }
 
 } // namespace game

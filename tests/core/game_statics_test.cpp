@@ -6,6 +6,7 @@
 #include "core/GameManager.h"
 #include "core/UIManager.h"
 #include "frontend/level_selection_script.h"
+#include "levels/player_refrence.h"
 #include "narrative/Cutscene.h"
 #include "narrative/DialogueManager.h"
 #include "navigation/PathManager.h"
@@ -28,6 +29,7 @@ TEST_F(GameStatics, ResetRestoresEveryStaticAsAFreshStartHasIt) {
     managers.addComponent<AS::UIManager>();
     managers.addComponent<DataManager>();
     managers.addComponent<PathManager>();
+    managers.addComponent<player_refrence>();
     PathManager::Instance(); // it claims its field on first use
     level_selection_script::level = 3;
     AS::ActivityManager::check = true;
@@ -44,9 +46,10 @@ TEST_F(GameStatics, ResetRestoresEveryStaticAsAFreshStartHasIt) {
             static_cast<bool>(AS::UIManager::_Instance),
             static_cast<bool>(DataManager::_Instance),
             static_cast<bool>(PathManager::_instance),
+            static_cast<bool>(player_refrence::instance),
         };
     };
-    ASSERT_EQ(held(), std::vector<bool>(10, true)) << "each manager holds its instance";
+    ASSERT_EQ(held(), std::vector<bool>(11, true)) << "each manager holds its instance";
 
     game::resetGameStatics();
 
@@ -54,5 +57,5 @@ TEST_F(GameStatics, ResetRestoresEveryStaticAsAFreshStartHasIt) {
     EXPECT_FALSE(AS::ActivityManager::check);
     EXPECT_FALSE(AS::serviceHooks().showInterstitial) << "the fixture's hook too";
     EXPECT_FALSE(AS::serviceHooks().logScreen);
-    EXPECT_EQ(held(), std::vector<bool>(10, false));
+    EXPECT_EQ(held(), std::vector<bool>(11, false));
 }

@@ -115,7 +115,9 @@ protected:
     int unlocked() { return engine->settings().getInt("Activity"); }
 };
 
-TEST_F(MissionPanelsTest, CompletePanelButtonsUnlockOnceAndLoadTheirScene) {
+// A won level is stored as it is won (a player may quit on the panel); a repeated completion of
+// the same run does not advance again, so the buttons' Restart and Next see one advance per win.
+TEST_F(MissionPanelsTest, WinIsStoredAtOnceAndThePanelButtonsOnlyRestartGoOnOrGoHome) {
     struct Case {
         const char* button;
         int level;
@@ -135,9 +137,12 @@ TEST_F(MissionPanelsTest, CompletePanelButtonsUnlockOnceAndLoadTheirScene) {
         enterLevel(c.level);
         ASSERT_TRUE(click("HUD/Controls/SkipButton"));
         ASSERT_TRUE(active("HUD/MissionCompletePanel"));
+        EXPECT_EQ(unlocked(), c.unlockedAfter) << "stored the moment the level is won";
+        ActivityManager::Instance()->currentActivity->ActivityComplete();
+        EXPECT_EQ(unlocked(), c.unlockedAfter) << "a second completion of the run";
         const std::string path = std::string("HUD/MissionCompletePanel/") + c.button;
         ASSERT_TRUE(click(path));
-        EXPECT_FALSE(click(path)) << "the panel is gone: a second press cannot unlock again";
+        EXPECT_FALSE(click(path)) << "the panel is gone: a second press cannot act again";
         frames(12);
         EXPECT_EQ(scenes(), c.scenesAfter);
         if (c.levelAfter < 0) {

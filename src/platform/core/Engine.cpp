@@ -192,6 +192,7 @@ void Engine::endOfFrame() {
     scenes_->processPending();
     in.runTasks(true);
     in.runSystems(FramePhase::EndOfFrame);
+    settings_->endFrame(); // this frame's changed settings go to the writer thread
     in.dropFinishedTasks();
     in.compactHookLists();
 }
@@ -247,11 +248,13 @@ std::vector<Component*> activeComponents() {
 } // namespace
 
 void Engine::broadcastApplicationFocus(bool focus) {
+    if (!focus) settings_->flush(); // an app in the background may be killed without notice
     for (auto* c : activeComponents())
         guardedCall(*c, [c, focus] { c->OnApplicationFocus(focus); });
 }
 
 void Engine::broadcastApplicationPause(bool paused) {
+    if (paused) settings_->flush();
     for (auto* c : activeComponents())
         guardedCall(*c, [c, paused] { c->OnApplicationPause(paused); });
 }

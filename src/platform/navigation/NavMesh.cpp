@@ -1,6 +1,7 @@
 #include "platform/navigation/NavMesh.h"
 
 #include "platform/math/Format.h"
+#include "platform/navigation/DetourConvert.h"
 
 #include <DetourAlloc.h>
 #include <DetourNavMesh.h>
@@ -10,13 +11,11 @@
 namespace platform {
 namespace {
 
+using navdetail::raw;
+
 constexpr int kMaxSearchNodes = 2048; // enough for any path over one tile of a house
 constexpr int kMaxPathPolys = 256;    // polygons along one path
 constexpr int kMaxCorners = 256;      // corners of one straight path
-
-const float* raw(const Vector3& v) {
-    return &v.x;
-}
 
 dtQueryFilter allAreas() {
     dtQueryFilter filter;

@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
+#include "platform/navigation/DetourConvert.h"
 #include "platform/navigation/NavigationWorld.h"
 
 #include <DetourCrowd.h>
@@ -11,12 +12,10 @@
 namespace platform {
 namespace {
 
+using navdetail::vec;
+
 constexpr float kSameDestination = 1e-3f; // a millimetre: asking again keeps the plan
 constexpr int kMaxCorridorCorners = 64;   // corners searched for the remaining distance
-
-Vector3 vec(const float* v) {
-    return Vector3(v[0], v[1], v[2]);
-}
 
 bool pendingState(unsigned char s) {
     return s == DT_CROWDAGENT_TARGET_REQUESTING || s == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||

@@ -5,19 +5,13 @@
 #include "platform/core/Transform.h"
 #include "platform/navigation/NavMeshSource.h"
 #include "platform/physics/Collider.h"
+#include "platform/ui/Click.h"
 
 #include <algorithm>
 #include <array>
 
 namespace platform {
 namespace {
-
-std::string pathOf(const GameObject& go) {
-    std::string path = go.name();
-    for (const Transform* t = go.transform().parent(); t; t = t->parent())
-        path = t->gameObject().name() + "/" + path;
-    return path;
-}
 
 // Whether the matrix mirrors space: then every triangle's winding flips with it.
 bool mirrors(const Matrix4x4& m) {
@@ -91,7 +85,7 @@ void addCollider(NavMeshSourceGeometry& out, const Collider& collider, NavMeshAr
         if (!mesh && !g.meshAsset.empty()) {
             MeshLoad load = loadMeshAsset(engine().assets(), g.meshAsset.path);
             if (!load.mesh) {
-                out.errors.push_back(pathOf(collider.gameObject()) +
+                out.errors.push_back(ui::pathOf(collider.gameObject()) +
                                      ": its mesh collider's mesh is left out: " + load.error);
                 return;
             }
@@ -99,7 +93,7 @@ void addCollider(NavMeshSourceGeometry& out, const Collider& collider, NavMeshAr
         }
         if (!mesh) return; // a mesh collider without a mesh has no shape
         if (std::string bad = checkMesh(*mesh); !bad.empty()) {
-            out.errors.push_back(pathOf(collider.gameObject()) +
+            out.errors.push_back(ui::pathOf(collider.gameObject()) +
                                  ": its mesh collider's mesh is left out: " + bad);
             return;
         }

@@ -10,19 +10,9 @@
 #include "platform/navigation/NavMeshCache.h"
 #include "platform/navigation/NavMeshSource.h"
 #include "platform/navigation/NavigationWorld.h"
+#include "platform/ui/Click.h"
 
 namespace platform {
-namespace {
-
-std::string pathOf(const GameObject& go) {
-    std::string path = go.name();
-    for (const Transform* t = go.transform().parent(); t; t = t->parent())
-        path = t->gameObject().name() + "/" + path;
-    return path;
-}
-
-} // namespace
-
 void NavMeshSurface::Awake() {
     Build();
 }
@@ -35,7 +25,7 @@ void NavMeshSurface::Build() {
     const Scene* scene = gameObject().scene();
     if (!scene) return;
     const std::string where = (scene->path().empty() ? scene->name() : scene->path()) + ": " +
-                              pathOf(gameObject()) + ": navigation mesh";
+                              ui::pathOf(gameObject()) + ": navigation mesh";
     NavMeshSourceGeometry sources = collectNavMeshGeometry(*scene);
     for (const std::string& e : sources.errors)
         logWarning(where + ": " + e);

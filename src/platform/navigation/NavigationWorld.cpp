@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
+#include "platform/navigation/DetourConvert.h"
 #include "platform/navigation/NavMeshAgent.h"
 
 #include <DetourCommon.h>
@@ -14,18 +15,13 @@
 namespace platform {
 namespace {
 
+using navdetail::raw;
+using navdetail::vec;
+
 // A transform that moved more than this since the agent last wrote it was moved by someone else.
 constexpr float kMovedEpsilon = 1e-4f;
 constexpr float kCollisionRangeRadii = 12; // neighbours looked at, in agent radii (Detour's advice)
 constexpr float kOptimizationRangeRadii = 30; // path shortcut look-ahead, in agent radii
-
-const float* raw(const Vector3& v) {
-    return &v.x;
-}
-
-Vector3 vec(const float* v) {
-    return Vector3(v[0], v[1], v[2]);
-}
 
 // Brakes so that the agent comes to rest `stoppingDistance` before the end of its path: the
 // highest speed from which `acceleration` still stops it in the distance left.

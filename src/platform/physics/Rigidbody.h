@@ -29,8 +29,8 @@ constexpr auto describe(ForceMode) {
 
 // What the window draws of a body between fixed steps: the pose of the last step (None), a blend
 // from the step before to the last one (Interpolate: smooth, one step behind) or the last pose
-// carried on by the last step's motion (Extrapolate: current, overshoots at contacts). Physics state,
-// transforms and queries always stay on the fixed step; see Physics::renderPose.
+// carried on by the last step's motion (Extrapolate: current, overshoots at contacts). Physics
+// state, transforms and queries always stay on the fixed step; see Physics::renderPose.
 enum class RigidbodyInterpolation { None, Interpolate, Extrapolate };
 
 constexpr auto describe(RigidbodyInterpolation) {

@@ -26,12 +26,21 @@ void call(Component& target, Collider& other, bool enter) {
     }
 }
 
+bool involves(std::uint64_t a, std::uint64_t b, std::uint64_t serial) {
+    return a == serial || b == serial;
+}
+
+} // namespace
+
 // The enabled components of the collider's object and, for a part of a body on another object,
 // of the body's object.
-void notify(Collider& self, const Ref<Collider>& other, bool enter) {
+void Triggers::notify(Collider& self, const Ref<Collider>& other, bool enter) {
     // A scene being unloaded hears nothing more.
     if (const Scene* scene = self.gameObject().scene(); scene && !scene->isLoaded()) return;
-    std::vector<Ref<Component>> targets;
+    // One list per nesting level (a callback may cause callbacks), kept between crossings.
+    if (notifyDepth_ == targetLists_.size()) targetLists_.emplace_back();
+    std::vector<Ref<Component>>& targets = targetLists_[notifyDepth_];
+    targets.clear();
     auto collect = [&targets](const GameObject& go) {
         for (const auto& c : go.components())
             if (c->isActiveAndEnabled()) targets.emplace_back(c.get());
@@ -40,19 +49,15 @@ void notify(Collider& self, const Ref<Collider>& other, bool enter) {
     if (Rigidbody* body = self.attachedRigidbody();
         body && &body->gameObject() != &self.gameObject())
         collect(body->gameObject());
+    ++notifyDepth_;
     for (const auto& ref : targets) {
         Component* target = ref.get();
         Collider* o = other.get();
-        if (!o) return;
+        if (!o) break;
         if (target && target->isActiveAndEnabled()) call(*target, *o, enter);
     }
+    --notifyDepth_;
 }
-
-bool involves(std::uint64_t a, std::uint64_t b, std::uint64_t serial) {
-    return a == serial || b == serial;
-}
-
-} // namespace
 
 void Triggers::update(const std::vector<Touch>& touching) {
     std::vector<Pair>& now = now_;

@@ -7,11 +7,13 @@
 #include "platform/core/Object.h"
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 namespace platform {
 class Collider;
-}
+class Component;
+} // namespace platform
 
 namespace platform::physics {
 
@@ -43,12 +45,15 @@ private:
     };
     void deliverQueue();
     void deliver(Event& e, bool firstSideStays, bool secondSideStays);
+    void notify(Collider& self, const Ref<Collider>& other, bool enter);
 
     std::vector<Pair> pairs_; // sorted by (a, b)
     std::vector<Event> queue_;
     std::vector<Pair> now_; // kept between steps, with the two below
     std::vector<Event> exits_;
     std::vector<Event> enters_;
+    std::deque<std::vector<Ref<Component>>> targetLists_; // by nesting depth; deque: stable
+    std::size_t notifyDepth_ = 0;
     bool delivering_ = false;
 };
 

@@ -1,0 +1,85 @@
+#pragma once
+
+// The autoplay bot: plays the game from the splash screen with only what a player has, the
+// virtual sticks, the jump and run buttons and presses of visible buttons. App code; the
+// autoplay command (AutoplayCommand.h) drives it.
+
+#include "platform/core/Component.h"
+#include "platform/math/Vector3.h"
+
+#include <cstdio>
+#include <string>
+
+namespace platform {
+class Engine;
+class GameObject;
+} // namespace platform
+
+namespace app {
+
+struct AutoplayPlan {
+    int firstLevel = 1; // 1-based, as the level selection numbers them
+    int lastLevel = 5;
+    float levelTimeLimit = 600; // simulated seconds for reaching and finishing one level
+    std::FILE* progress = stdout;
+    std::FILE* transcript = nullptr; // the bot's inputs as a scenario (JSON Lines), or none
+};
+
+// Each frame, in the input phase, the bot looks at the screen and acts, in this order:
+//   a button a player is asked to press (mission complete: Next, or Home after the last level;
+//   mission failed: Retry; dialogue: Continue; cutscene: Skip; the action button; menus: Play
+//   and the level's button);
+//   otherwise, with a guidance goal (an active PathTarget), it walks there along the navigation
+//   path, turning the way into stick input relative to the camera (running, jumping when it
+//   makes no headway);
+//   otherwise, once the level's HUD has been up for a while without a goal, the skip button.
+// It finishes when the last requested level is won and the main menu is back, or fails when one
+// level takes longer than levelTimeLimit, naming the step it was on and where the player stood.
+class AutoplayBot {
+public:
+    AutoplayBot(platform::Engine& engine, AutoplayPlan plan);
+    ~AutoplayBot();
+    AutoplayBot(const AutoplayBot&) = delete;
+    AutoplayBot& operator=(const AutoplayBot&) = delete;
+
+    bool finished() const { return finished_; }
+    bool failed() const { return !failure_.empty(); }
+    const std::string& failure() const { return failure_; }
+    int levelsCompleted() const { return completed_; }
+    int levelsRequested() const { return plan_.lastLevel - plan_.firstLevel + 1; }
+
+private:
+    void onFrame();
+    void act();
+    bool inLevel();
+    bool pressFirstOffered();
+    bool chooseLevel();
+    void walkTo(const platform::GameObject& goal);
+    void stick(float h, float v);
+    void press(const std::string& button);
+    bool clickIfOffered(const std::string& path);
+    void fail(const std::string& why);
+    float now() const; // simulated seconds since the start
+    int frame() const;
+    void progress(const std::string& line);
+
+    platform::Engine& engine_;
+    AutoplayPlan plan_;
+    int system_ = 0;
+    int completed_ = 0;
+    int nextLevel_; // 1-based, the level to be played next
+    bool finished_ = false;
+    bool homeTaken_ = false;
+    std::string failure_;
+    std::string step_ = "waiting for the splash screen";
+    float stepSince_ = 0;       // when the current level's attempt started
+    float levelStartedAt_ = -1; // when the current level's activity was seen running; -1: none
+    platform::Ref<platform::Component> activity_; // the running activity seen last
+    bool panelSeen_ = false;
+    bool runOn_ = false;
+    float h_ = 0, v_ = 0;
+    platform::Vector3 lastPos_;
+    float lastProgressAt_ = 0;
+};
+
+} // namespace app

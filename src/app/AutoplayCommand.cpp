@@ -1,0 +1,105 @@
+#include "app/AutoplayCommand.h"
+
+#include "app/AutoplayBot.h"
+#include "app/Registration.h"
+#include "core/GameConstants.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+namespace app {
+namespace {
+
+bool readLevel(const std::string& text, int& out) {
+    if (text.empty() || text.size() > 2) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    out = std::atoi(text.c_str());
+    return out >= 1 && out <= game::kLevelCount;
+}
+
+} // namespace
+
+bool parseLevelRange(const std::string& text, int& first, int& last, std::string& error) {
+    const auto dash = text.find('-');
+    const std::string a = text.substr(0, dash);
+    const std::string b = dash == std::string::npos ? a : text.substr(dash + 1);
+    if (!readLevel(a, first) || !readLevel(b, last) || first > last) {
+        error = "--levels \"" + text + "\": expected a level or a range of levels between 1 and " +
+                std::to_string(game::kLevelCount) + ", such as 1-5 or 3";
+        return false;
+    }
+    return true;
+}
+
+int runAutoplay(const AutoplayOptions& options, std::FILE* out) {
+    return playThrough(options, out).exitCode;
+}
+
+AutoplayResult playThrough(const AutoplayOptions& options, std::FILE* out) {
+    AutoplayResult result;
+    AutoplayPlan plan;
+    std::string error;
+    if (!parseLevelRange(options.levels, plan.firstLevel, plan.lastLevel, error)) {
+        platform::logError(error);
+        return result;
+    }
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> transcript(nullptr, &std::fclose);
+    if (!options.transcript.empty()) {
+        transcript.reset(std::fopen(options.transcript.c_str(), "w"));
+        if (!transcript) {
+            platform::logError("--transcript \"" + options.transcript.string() +
+                               "\": cannot be written; name a file in a folder that exists");
+            return result;
+        }
+    }
+    plan.progress = out;
+    plan.transcript = transcript.get();
+
+    registerAllTypes();
+    platform::EngineConfig config{options.assetsDir, options.dataDir, options.seed};
+    platform::Engine engine(config);
+    const std::string scene = engine.scenes().sceneNameAt(0);
+    if (scene.empty()) {
+        platform::logError("The build list (assets/build.json) names no scene to start from");
+        return result;
+    }
+    AutoplayBot bot(engine, plan);
+    auto loaded = engine.scenes().loadNow(scene);
+    if (!loaded.ok()) {
+        for (const auto& e : loaded.errors)
+            platform::logError(e);
+        return result;
+    }
+
+    const auto start = std::chrono::steady_clock::now();
+    while (!bot.finished() && !bot.failed() && !engine.quitRequested())
+        engine.step(options.dt);
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double simulated = engine.time().unscaledTime;
+
+    result.completed = bot.levelsCompleted();
+    result.requested = bot.levelsRequested();
+    result.frames = engine.time().frameCount;
+    result.simulated = simulated;
+    result.wall = wall;
+    result.exitCode = bot.finished() && result.completed == result.requested ? 0 : 1;
+    if (bot.failed())
+        std::fprintf(out, "[autoplay] failed: %s\n", bot.failure().c_str());
+    else if (!bot.finished())
+        std::fprintf(out, "[autoplay] failed: the game quit before the end\n");
+    std::fprintf(out,
+                 "[autoplay] %d/%d levels, coin %d, %d frames, %.1f s simulated in %.2f s wall "
+                 "(%.0fx real time)\n",
+                 result.completed, result.requested, engine.settings().getInt(game::kCoinKey),
+                 result.frames, simulated, wall, wall > 0 ? simulated / wall : 0.0);
+    std::fflush(out);
+    return result;
+}
+
+} // namespace app
