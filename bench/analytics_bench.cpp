@@ -2,6 +2,7 @@
 #include "analytics/GoogleAnalytics.h"
 #include "app/Registration.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/ScratchDir.h"
 #include "platform/net/WebRequest.h"
@@ -46,7 +47,7 @@ private:
 // An engine with a live GoogleAnalytics tracker whose endpoint is the silent collector.
 class TrackerRig {
 public:
-    TrackerRig() {
+    TrackerRig() : quiet_(platform::setLogSink([](platform::LogLevel, std::string_view) {})) {
         app::registerAllTypes();
         setAnalyticsEndpointOverride(collector_.endpoint());
         std::ofstream(dir_.path() / "Bench.scene.json") << R"({ "scene": "Bench", "objects": [
@@ -62,11 +63,14 @@ public:
     ~TrackerRig() {
         engine_.reset();
         resetAnalyticsStatics();
+        platform::setLogSink(quiet_);
     }
     GoogleAnalytics& tracker() { return *tracker_; }
+    std::string endpoint() const { return collector_.endpoint(); }
     platform::WebRequests& requests() { return engine_->service<platform::WebRequests>(); }
 
 private:
+    platform::LogSink quiet_; // the sink to restore
     SilentCollector collector_;
     platform::ScratchDir dir_;
     std::unique_ptr<platform::Engine> engine_;
@@ -102,5 +106,18 @@ void BM_AnalyticsFrameWith100InFlight(benchmark::State& state) {
     state.counters["in_flight"] = static_cast<double>(rig.requests().inFlight());
 }
 BENCHMARK(BM_AnalyticsFrameWith100InFlight)->Unit(benchmark::kMicrosecond);
+
+// The same with kInFlight downloads side by side (one connection each): the worst frame.
+void BM_WebFrameWith100ParallelInFlight(benchmark::State& state) {
+    TrackerRig rig;
+    for (int i = 0; i < kInFlight; ++i)
+        rig.requests().get(rig.endpoint());
+    for (int i = 0; i < 20; ++i)
+        rig.requests().poll();
+    for (auto _ : state)
+        rig.requests().poll();
+    state.counters["in_flight"] = static_cast<double>(rig.requests().inFlight());
+}
+BENCHMARK(BM_WebFrameWith100ParallelInFlight)->Unit(benchmark::kMicrosecond);
 
 } // namespace

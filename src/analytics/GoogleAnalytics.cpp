@@ -1,7 +1,7 @@
 #include "analytics/GoogleAnalytics.h"
 
+#include "ads/AddIds.h"
 #include "analytics/AnalyticsEndpoint.h"
-#include "analytics/TrackerIds.h"
 #include "analytics/firebaseAnalytics.h"
 #include "core/ServiceCalls.h"
 #include "platform/core/Engine.h"
@@ -36,11 +36,6 @@ bool amazonMode() {
 }
 
 } // namespace
-
-TrackerIds& trackerIds() {
-    static TrackerIds ids;
-    return ids;
-}
 
 template <class T> void MeasurementTracker<T>::Awake() {
     if (T* existing = instance.get(); existing && existing != this) {
@@ -92,15 +87,15 @@ template class MeasurementTracker<GoogleAnalytics_Amazon>;
 
 void GoogleAnalytics::Start() {
     if (isCopy()) return;
-    const TrackerIds& ids = trackerIds();
-    bundleID = ids.Package;
-    appName = ids.AppName;
+    AddIds::EnsureLoaded();
+    bundleID = AddIds::Package;
+    appName = AddIds::AppName;
     if (amazonMode()) {
-        propertyID = ids.AmazonPropertyID;
-        appVersion = std::to_string(ids.ABundle);
+        propertyID = AddIds::AmazonPropertyID;
+        appVersion = std::to_string(AddIds::ABundle);
     } else {
-        propertyID = ids.propertyID;
-        appVersion = std::to_string(ids.Bundle);
+        propertyID = AddIds::propertyID;
+        appVersion = std::to_string(AddIds::Bundle);
     }
     readDevice();
 }
@@ -167,6 +162,5 @@ void resetAnalyticsStatics() {
     GoogleAnalytics_iOS::instance = {};
     GoogleAnalytics_Amazon::instance = {};
     firebaseAnalytics::instance = {};
-    trackerIds() = {};
     setAnalyticsEndpointOverride({});
 }

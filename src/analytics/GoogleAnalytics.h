@@ -52,7 +52,7 @@ private:
 
 class GoogleAnalytics : public MeasurementTracker<GoogleAnalytics> {
 public:
-    // Ids from the app's table; the tracking id and version by "AmazonAds" at this moment.
+    // Ids from AddIds; the tracking id and version by "AmazonAds" at this moment.
     void Start() override;
 };
 

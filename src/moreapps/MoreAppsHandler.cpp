@@ -1,5 +1,6 @@
 #include "moreapps/MoreAppsHandler.h"
 
+#include "ads/InhouseBanner.h"
 #include "analytics/GoogleAnalytics.h"
 #include "moreapps/BundleIdList.h"
 #include "moreapps/MoreAppsConfig.h"
@@ -269,7 +270,15 @@ void MoreAppsHandler::loadStaticItems() {
     platform::Destroy(loader, kStaticLoaderLifetime);
 }
 
+void installMoreAppsHooks() {
+    DOYU1::updateUI = [](bool forceReplace) {
+        if (MoreAppsHandler* page = MoreAppsHandler::instance.get())
+            page->StartUpdateUI(forceReplace);
+    };
+}
+
 void registerMoreAppsTypes() {
+    installMoreAppsHooks();
     registerMoreAppsListTypes();
     platform::registerType<BundleIdList, platform::Component>("BundleIdList")
         .field("urls", &BundleIdList::urls)

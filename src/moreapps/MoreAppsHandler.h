@@ -81,4 +81,7 @@ public:
     void loadStaticItems();
 };
 
+// Registers the page's types and installs its featured-app refresh for the in-house banner timer
+// (DOYU1::updateUI), which reaches the live page through `instance`.
 void registerMoreAppsTypes();
+void installMoreAppsHooks();

@@ -1,10 +1,15 @@
 #include "moreapps/StoreLinks.h"
 
+#include "ads/AddsCalling.h"
 #include "platform/core/Engine.h"
-#include "platform/net/OpenUrl.h"
+#include "platform/services/ads/AdNetworks.h"
 
 std::string storeLinkFor(const std::string& package) {
-    if (platform::engine().settings().getInt("AmazonAds") == 1)
-        return std::string(platform::kAmazonStorePrefix) + package;
-    return kGooglePlayDetails + package;
+    return platform::engine().settings().getInt("AmazonAds") == 1
+               ? AddsCalling::amazonStoreLink(package)
+               : AddsCalling::googlePlayLink(package);
+}
+
+std::string runningPackage() {
+    return platform::ads::adNetworks().config().packageId;
 }

@@ -59,8 +59,7 @@ void PopupView::ShowRNow() {
 }
 
 void PopupView::OnRatePopUp() {
-    const std::string link =
-        storeLinkFor(platform::engine().service<platform::Device>().packageName());
+    const std::string link = storeLinkFor(runningPackage());
     popups().showRateUs("Like this game?",
                         "Please take a moment to rate it. Thanks for your support!", "Rate Now",
                         "Later", "", link);

@@ -1,5 +1,5 @@
+#include "ads/AddIds.h"
 #include "analytics/AnalyticsFixture.h"
-#include "analytics/TrackerIds.h"
 #include "analytics/firebaseAnalytics.h"
 #include "core/GameManager.h"
 #include "platform/core/Find.h"
@@ -49,17 +49,18 @@ TEST_F(Trackers, GameReportsBecomeHitsAtTheCollector) {
          "Game");
     AS::GameManager::Instance()->GoogleAnalytic("Start level No.01");
     logScreenView("RU");
-    EXPECT_THAT(hits(2), ElementsAre(expected("UA-000000000-01", "2", "Start+level+No.01"),
-                                     expected("UA-000000000-01", "2", "RU")));
+    EXPECT_THAT(hits(2), ElementsAre(expected(AddIds::propertyID, "2", "Start+level+No.01"),
+                                     expected(AddIds::propertyID, "2", "RU")));
 }
 
 TEST_F(Trackers, AmazonModeSendsTheAmazonIdAndVersionReadOnce) {
-    trackerIds().ABundle = 7;
+    AddIds::EnsureLoaded();
+    AddIds::ABundle = 7;
     engine->settings().setInt("AmazonAds", 1);
     loadTracker();
     engine->settings().setInt("AmazonAds", 0); // read once, on first activation
     logScreenView("x");
-    EXPECT_THAT(hits(1), ElementsAre(expected("UA-000000000-02", "7", "x")));
+    EXPECT_THAT(hits(1), ElementsAre(expected(AddIds::AmazonPropertyID, "7", "x")));
 }
 
 TEST_F(Trackers, ScreenSizeIsTheOneAtFirstActivation) {
@@ -67,7 +68,7 @@ TEST_F(Trackers, ScreenSizeIsTheOneAtFirstActivation) {
     loadTracker();
     platform::ui::setScreenSize(800, 600);
     logScreenView("x");
-    EXPECT_THAT(hits(1), ElementsAre(expected("UA-000000000-01", "2", "x", "1920x1080")));
+    EXPECT_THAT(hits(1), ElementsAre(expected(AddIds::propertyID, "2", "x", "1920x1080")));
 }
 
 TEST_F(Trackers, ALaterCopyDestroysItselfAndTheFirstStays) {
@@ -106,6 +107,7 @@ TEST_F(Trackers, TheWrongStoresTrackerSendsThePlaceholderOnceTheFirstSceneRuns) 
     EXPECT_EQ(GoogleAnalytics_Android::instance->propertyID, "UA-111111111-01")
         << "only while the first scene is loaded";
     engine->scenes().loadNow("Splash", platform::LoadSceneMode::Additive);
+    engine->settings().setInt("AmazonAds", 1); // the splash's ad bootstrap writes the mode
     frames(1);
     EXPECT_EQ(GoogleAnalytics_Android::instance->propertyID, kDisabledPropertyID);
     EXPECT_EQ(GoogleAnalytics_Amazon::instance->propertyID, "UA-222222222-01");

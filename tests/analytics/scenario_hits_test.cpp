@@ -5,6 +5,7 @@
 #include "support/TempDir.h"
 
 #include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -22,14 +23,20 @@ TEST(ScenarioHits, SplashThroughOneLevelArriveInOrderAndByteExact) {
     ASSERT_TRUE(id);
     const std::string cid = id->substr(0, 32);
     EXPECT_EQ(r.output.find(cid), std::string::npos) << "the client id is never printed";
-    const auto url = [&cid](const std::string& title) {
+    const auto ids = nlohmann::json::parse(
+        *platform::readFile(std::string(QM_SOURCE_DIR) + "/assets/config/AddIds.json"));
+    const std::string tid = ids.at("propertyID");
+    const auto url = [&cid, &tid](const std::string& title) {
         return "/collect?v=1&ul=en-us&t=appview&sr=1280x720&an=Quillmoor&a=448166238"
-               "&tid=UA-000000000-01&aid=com.vestrel.quillmoor&cid=" +
-               cid + "&_u=.sB&av=2&_v=ma1b3&cd=" + platform::escapeUrl(title) + "&qt=2500&z=185";
+               "&tid=" +
+               tid + "&aid=com.vestrel.quillmoor&cid=" + cid +
+               "&_u=.sB&av=2&_v=ma1b3&cd=" + platform::escapeUrl(title) + "&qt=2500&z=185";
     };
     std::vector<std::string> expected;
-    for (const char* title : {"MainMenu", "Level Selection", "A0 Activity Start",
-                              "Start level No.01", "A0 Activity Completed"})
+    // The first level is skipped as won; Next starts the second.
+    for (const char* title : {"MainMenu", "RU", "Level Selection", "Laundry Activity Start",
+                              "Start level No.01", "Laundry Activity Completed", "Laundry skip",
+                              "Lights Activity Start", "Start level No.11"})
         expected.push_back(url(title));
     EXPECT_THAT(collector.hits(), ::testing::ElementsAreArray(expected)) << r.output;
     EXPECT_THAT(r.output, ::testing::HasSubstr("[firebase] Game Started"));

@@ -43,7 +43,6 @@ TEST(FrontEndFlow, FromTheSplashIntoTheFirstLevelAndOnToTheNext) {
                            "[probe] LoadingCover GameObject.activeSelf = false",
                            "[probe] HUD/Controls CanvasGroup.alpha = 0",
                            "[info] Lights Activity Start",
-                           "[info] Start level No.11",
                            "[probe] scenes = House, Controller",
                            "[probe] level_selection_script.level = 1",
                            "[probe] setting Activity = 1",

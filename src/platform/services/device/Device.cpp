@@ -95,12 +95,6 @@ DeviceConfig readDeviceConfig(const std::filesystem::path& file) {
         else
             bad("installedPackages", "an array of package names");
     }
-    if (auto it = j.find("packageName"); it != j.end()) {
-        if (it->is_string() && isPackageIdentifier(it->get<std::string>()))
-            config.packageName = it->get<std::string>();
-        else
-            bad("packageName", "a package identifier such as \"com.maker.game\"");
-    }
     if (auto it = j.find("popups"); it != j.end()) {
         if (!it->is_object())
             bad("popups", "an object of answers by popup kind");

@@ -1,8 +1,8 @@
 #pragma once
 
 // The device the game runs on, as the Android bridge and the engine report it: screen size and
-// dots per inch, a stable device identifier, network reachability, the running app's package
-// identifier and the package manager's launch-intent query. Headless runs and tests configure
+// dots per inch, a stable device identifier, network reachability and the package manager's
+// launch-intent query. Headless runs and tests configure
 // it per run from "device.json" in the data folder (see docs/net.md); everything not written
 // there keeps a phone-like default. Any code may include this header.
 
@@ -24,7 +24,6 @@ struct DeviceConfig {
     float dpi = 320;                            // a typical phone
     std::optional<bool> reachable;              // forced reachability; empty: the machine's own
     std::vector<std::string> installedPackages; // what the package manager reports installed
-    std::string packageName = "com.vestrel.quillmoor"; // the running app's identifier
     // Popup answers by popup kind ("rate", "dialog", "message"): answer names, used in order;
     // a popup with none left waits for a press of its button.
     std::map<std::string, std::vector<std::string>, std::less<>> popupAnswers;
@@ -56,7 +55,6 @@ public:
     bool internetReachable();
     void forceReachability(std::optional<bool> reachable) { config_.reachable = reachable; }
 
-    const std::string& packageName() const { return config_.packageName; }
     // The package manager's getLaunchIntentForPackage: an intent text for an installed package,
     // empty for any other. Refuses (throws std::invalid_argument, as the bridge throws) an
     // identifier that is not a well-formed package name.
