@@ -6,10 +6,13 @@
 #include "core/GameManager.h"
 #include "core/UIManager.h"
 #include "frontend/level_selection_script.h"
+#include "interaction/ButtonRelays.h"
 #include "navigation/PathTarget.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/ui/Click.h"
+#include "platform/ui/Selectable.h"
 #include "support/GameFixture.h"
 #include "support/RunExe.h"
 
@@ -157,6 +160,32 @@ TEST_F(AutoplaySteering, WalksToTheGoalAlongThePathAndSkipsOnlyOnceNoGoalIsLeft)
     EXPECT_TRUE(won()) << "the skip button once no goal is left";
     frames(1);
     EXPECT_EQ(bot.levelsCompleted(), 1);
+    std::fclose(sink);
+}
+
+TEST_F(AutoplaySteering, PressesTheActionButtonOnceWhenItIsOffered) {
+    std::FILE* sink = std::tmpfile();
+    app::AutoplayBot bot(*engine, {.firstLevel = 2,
+                                   .lastLevel = 2,
+                                   .levelTimeLimit = 600,
+                                   .progress = sink,
+                                   .transcript = nullptr});
+    goal({-2, 0, 2}); // keeps the bot from skipping
+    platform::Scene* controller = engine->scenes().getSceneByName("Controller");
+    const auto* skip =
+        controller->find("HUD/Controls/SkipButton")->getComponent<platform::Selectable>();
+    for (int i = 0; i < 600 && !platform::ui::refusalOf(*skip).empty(); ++i)
+        frames(1);
+    // A trigger volume arms the button as the player walks in.
+    platform::GameObject& volume =
+        platform::createGameObjectIn(*engine->scenes().getSceneByName("House"), "Volume");
+    auto& binder = volume.addComponent<AS::ButtonEventsAssign>();
+    int presses = 0;
+    binder.OnButtonClick.AddListener([&] { ++presses; });
+    binder.AssignEvents();
+    frames(3);
+    EXPECT_EQ(presses, 1);
+    EXPECT_FALSE(controller->find("HUD/Controls/ActionButton")->activeSelf());
     std::fclose(sink);
 }
 
