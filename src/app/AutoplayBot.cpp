@@ -30,8 +30,9 @@ namespace {
 constexpr float kArrivalRadius = 0.6f;
 // A path corner closer than this is passed; the bot heads for the next one.
 constexpr float kCornerRadius = 0.3f;
-// How long the HUD must have been up with no goal before the bot takes the skip button: the
-// level's start event runs after the activity's delay (1 s in the shipped levels).
+// How long the HUD must have been up with no goal before the bot takes the skip button on a
+// level that has offered nothing at all: the level's start event runs after the activity's
+// delay (1 s in the shipped levels).
 constexpr float kNoGoalWait = 3;
 // Making less headway than this over kHeadwayWindow seconds while walking means something is in
 // the way: the bot jumps.
@@ -203,6 +204,7 @@ bool AutoplayBot::inLevel() {
         activity_ = activity;
         levelStartedAt_ = now();
         panelSeen_ = false;
+        levelOffered_ = false;
         runOn_ = false;
         progress("level " + std::to_string(level_selection_script::level + 1) + " (" +
                  activity->gameObject().name() + ") started at frame " + std::to_string(frame()));
@@ -226,9 +228,13 @@ bool AutoplayBot::inLevel() {
         if (clickIfOffered(last ? kMissionHome : kMissionNext) && last) homeTaken_ = true;
         return true;
     }
-    if (pressFirstOffered()) return true;
+    if (pressFirstOffered()) {
+        levelOffered_ = true;
+        return true;
+    }
 
     if (const PathTarget* goal = platform::findObjectOfType<PathTarget>()) {
+        levelOffered_ = true;
         walkTo(goal->gameObject());
         return true;
     }
@@ -239,6 +245,10 @@ bool AutoplayBot::inLevel() {
     }
     if (!offered(kSkipButton)) {
         step_ = "waiting for the HUD";
+        return true;
+    }
+    if (levelOffered_) {
+        step_ = "waiting for the level's next step (no goal or button offered)";
         return true;
     }
     step_ = "waiting for a goal (none offered yet)";

@@ -133,7 +133,7 @@ protected:
     }
 };
 
-TEST_F(AutoplaySteering, WalksToTheGoalAlongThePathAndSkipsOnlyOnceNoGoalIsLeft) {
+TEST_F(AutoplaySteering, WalksToTheGoalAlongThePathAndNeverSkipsALevelThatOfferedOne) {
     std::FILE* sink = std::tmpfile();
     app::AutoplayBot bot(*engine, {.firstLevel = 2,
                                    .lastLevel = 2,
@@ -155,11 +155,9 @@ TEST_F(AutoplaySteering, WalksToTheGoalAlongThePathAndSkipsOnlyOnceNoGoalIsLeft)
     frames(60 * 5);
     EXPECT_FALSE(won()) << "no skip while a goal is offered";
     g.SetActive(false);
-    for (int i = 0; i < 60 * 5 && !won(); ++i)
-        frames(1);
-    EXPECT_TRUE(won()) << "the skip button once no goal is left";
-    frames(1);
-    EXPECT_EQ(bot.levelsCompleted(), 1);
+    frames(60 * 10);
+    EXPECT_FALSE(won()) << "between two steps of a level the bot waits";
+    EXPECT_EQ(bot.levelsCompleted(), 0);
     std::fclose(sink);
 }
 
