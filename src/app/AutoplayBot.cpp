@@ -168,10 +168,7 @@ void AutoplayBot::act() {
         if (sceneLoaded("MainMenu")) finished_ = true;
         return;
     }
-    if (sceneLoaded("Controller")) {
-        if (inLevel()) return;
-        return;
-    }
+    if (sceneLoaded("Controller")) return inLevel();
     stick(0, 0);
     if (sceneLoaded("LevelSelection")) {
         chooseLevel();
@@ -183,7 +180,7 @@ void AutoplayBot::act() {
     }
 }
 
-bool AutoplayBot::chooseLevel() {
+void AutoplayBot::chooseLevel() {
     const std::string path = "Canvas/Levels/Level" + std::to_string(nextLevel_);
     step_ = "choosing level " + std::to_string(nextLevel_);
     const platform::Selectable* button = control(path);
@@ -191,12 +188,12 @@ bool AutoplayBot::chooseLevel() {
         fail("level " + std::to_string(nextLevel_) +
              " is locked in this data folder; play the levels before it first (--levels 1-" +
              std::to_string(plan_.lastLevel) + ") or use a data folder where it is unlocked");
-        return false;
+        return;
     }
-    return clickIfOffered(path);
+    clickIfOffered(path);
 }
 
-bool AutoplayBot::inLevel() {
+void AutoplayBot::inLevel() {
     AS::UIManager* ui = AS::UIManager::Instance();
     AS::ActivityManager* manager = AS::ActivityManager::Instance();
     AS::Activity* activity = manager ? manager->currentActivity.get() : nullptr;
@@ -226,37 +223,36 @@ bool AutoplayBot::inLevel() {
         step_ = last ? "taking Home on the mission-complete panel"
                      : "taking Next on the mission-complete panel";
         if (clickIfOffered(last ? kMissionHome : kMissionNext) && last) homeTaken_ = true;
-        return true;
+        return;
     }
     if (pressFirstOffered()) {
         levelOffered_ = true;
-        return true;
+        return;
     }
 
     if (const PathTarget* goal = platform::findObjectOfType<PathTarget>()) {
         levelOffered_ = true;
         walkTo(goal->gameObject());
-        return true;
+        return;
     }
     stick(0, 0);
     if (levelStartedAt_ < 0 || !activity_) {
         step_ = "waiting for the level to start";
-        return true;
+        return;
     }
     if (!offered(kSkipButton)) {
         step_ = "waiting for the HUD";
-        return true;
+        return;
     }
     if (levelOffered_) {
         step_ = "waiting for the level's next step (no goal or button offered)";
-        return true;
+        return;
     }
     step_ = "waiting for a goal (none offered yet)";
     if (now() - levelStartedAt_ >= kNoGoalWait) {
         step_ = "skipping the level: it offers no goal";
         clickIfOffered(kSkipButton);
     }
-    return true;
 }
 
 bool AutoplayBot::pressFirstOffered() {

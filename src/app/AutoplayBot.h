@@ -52,9 +52,9 @@ public:
 private:
     void onFrame();
     void act();
-    bool inLevel();
+    void inLevel();
     bool pressFirstOffered();
-    bool chooseLevel();
+    void chooseLevel();
     void walkTo(const platform::GameObject& goal);
     void stick(float h, float v);
     void press(const std::string& button);
