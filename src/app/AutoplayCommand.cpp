@@ -61,43 +61,49 @@ AutoplayResult playThrough(const AutoplayOptions& options, std::FILE* out) {
     plan.transcript = transcript.get();
 
     registerAllTypes();
-    platform::EngineConfig config{options.assetsDir, options.dataDir, options.seed};
-    platform::Engine engine(config);
-    const std::string scene = engine.scenes().sceneNameAt(0);
-    if (scene.empty()) {
-        platform::logError("The build list (assets/build.json) names no scene to start from");
-        return result;
-    }
-    AutoplayBot bot(engine, plan);
-    auto loaded = engine.scenes().loadNow(scene);
-    if (!loaded.ok()) {
-        for (const auto& e : loaded.errors)
-            platform::logError(e);
-        return result;
-    }
+    std::string failure;
+    int coin = 0;
+    {
+        // The engine is gone before the summary is printed, so the summary is the last line
+        // (objects log as they are destroyed).
+        platform::EngineConfig config{options.assetsDir, options.dataDir, options.seed};
+        platform::Engine engine(config);
+        const std::string scene = engine.scenes().sceneNameAt(0);
+        if (scene.empty()) {
+            platform::logError("The build list (assets/build.json) names no scene to start from");
+            return result;
+        }
+        AutoplayBot bot(engine, plan);
+        auto loaded = engine.scenes().loadNow(scene);
+        if (!loaded.ok()) {
+            for (const auto& e : loaded.errors)
+                platform::logError(e);
+            return result;
+        }
 
-    const auto start = std::chrono::steady_clock::now();
-    while (!bot.finished() && !bot.failed() && !engine.quitRequested())
-        engine.step(options.dt);
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double simulated = engine.time().unscaledTime;
-
-    result.completed = bot.levelsCompleted();
-    result.requested = bot.levelsRequested();
-    result.frames = engine.time().frameCount;
-    result.simulated = simulated;
-    result.wall = wall;
-    result.exitCode = bot.finished() && result.completed == result.requested ? 0 : 1;
-    if (bot.failed())
-        std::fprintf(out, "[autoplay] failed: %s\n", bot.failure().c_str());
-    else if (!bot.finished())
-        std::fprintf(out, "[autoplay] failed: the game quit before the end\n");
+        const auto start = std::chrono::steady_clock::now();
+        while (!bot.finished() && !bot.failed() && !engine.quitRequested())
+            engine.step(options.dt);
+        result.wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        result.simulated = engine.time().unscaledTime;
+        result.completed = bot.levelsCompleted();
+        result.requested = bot.levelsRequested();
+        result.frames = engine.time().frameCount;
+        result.exitCode = bot.finished() && result.completed == result.requested ? 0 : 1;
+        coin = engine.settings().getInt(game::kCoinKey);
+        if (bot.failed())
+            failure = bot.failure();
+        else if (!bot.finished())
+            failure = "the game quit before the end";
+    }
+    std::fflush(stdout);
+    if (!failure.empty()) std::fprintf(out, "[autoplay] failed: %s\n", failure.c_str());
     std::fprintf(out,
                  "[autoplay] %d/%d levels, coin %d, %d frames, %.1f s simulated in %.2f s wall "
                  "(%.0fx real time)\n",
-                 result.completed, result.requested, engine.settings().getInt(game::kCoinKey),
-                 result.frames, simulated, wall, wall > 0 ? simulated / wall : 0.0);
+                 result.completed, result.requested, coin, result.frames, result.simulated,
+                 result.wall, result.wall > 0 ? result.simulated / result.wall : 0.0);
     std::fflush(out);
     return result;
 }
