@@ -290,7 +290,7 @@ TEST_F(Chains, MoreGamesOpensTheDeveloperPageOrTheRatingPage) {
         {0, 0, "https://play.google.com/store/apps/dev?id="},
         {0, 1, "https://play.google.com/store/apps/details?id=com.vestrel.quillmoor"},
         {0, 2, ""},
-        {1, 0, ""}, // the Amazon deep link: refused by the opener here, see docs/ads.md
+        {1, 0, "amzn://apps/android?p=com.vestrel.quillmoor"},
     };
     auto& opener = engine->service<platform::UrlOpener>();
     for (const auto& c : cases) {
