@@ -82,6 +82,7 @@ void BM_UiDrawList(benchmark::State& state) {
     }
     state.counters["vertices"] = painter.vertexCount();
     state.counters["rebuilds"] = painter.rebuilds();
+    state.counters["atlasPixels"] = painter.atlasPixels();
 }
 BENCHMARK(BM_UiDrawList)->Unit(benchmark::kMicrosecond);
 

@@ -30,8 +30,9 @@ namespace {
 constexpr float kArrivalRadius = 0.6f;
 // A path corner closer than this is passed; the bot heads for the next one.
 constexpr float kCornerRadius = 0.3f;
-// How long the HUD must have been up with no goal before the bot takes the skip button: the
-// level's start event runs after the activity's delay (1 s in the shipped levels).
+// How long the HUD must have been up with no goal before the bot takes the skip button on a
+// level that has offered nothing at all: the level's start event runs after the activity's
+// delay (1 s in the shipped levels).
 constexpr float kNoGoalWait = 3;
 // Making less headway than this over kHeadwayWindow seconds while walking means something is in
 // the way: the bot jumps.
@@ -167,10 +168,7 @@ void AutoplayBot::act() {
         if (sceneLoaded("MainMenu")) finished_ = true;
         return;
     }
-    if (sceneLoaded("Controller")) {
-        if (inLevel()) return;
-        return;
-    }
+    if (sceneLoaded("Controller")) return inLevel();
     stick(0, 0);
     if (sceneLoaded("LevelSelection")) {
         chooseLevel();
@@ -182,7 +180,7 @@ void AutoplayBot::act() {
     }
 }
 
-bool AutoplayBot::chooseLevel() {
+void AutoplayBot::chooseLevel() {
     const std::string path = "Canvas/Levels/Level" + std::to_string(nextLevel_);
     step_ = "choosing level " + std::to_string(nextLevel_);
     const platform::Selectable* button = control(path);
@@ -190,12 +188,12 @@ bool AutoplayBot::chooseLevel() {
         fail("level " + std::to_string(nextLevel_) +
              " is locked in this data folder; play the levels before it first (--levels 1-" +
              std::to_string(plan_.lastLevel) + ") or use a data folder where it is unlocked");
-        return false;
+        return;
     }
-    return clickIfOffered(path);
+    clickIfOffered(path);
 }
 
-bool AutoplayBot::inLevel() {
+void AutoplayBot::inLevel() {
     AS::UIManager* ui = AS::UIManager::Instance();
     AS::ActivityManager* manager = AS::ActivityManager::Instance();
     AS::Activity* activity = manager ? manager->currentActivity.get() : nullptr;
@@ -203,6 +201,7 @@ bool AutoplayBot::inLevel() {
         activity_ = activity;
         levelStartedAt_ = now();
         panelSeen_ = false;
+        levelOffered_ = false;
         runOn_ = false;
         progress("level " + std::to_string(level_selection_script::level + 1) + " (" +
                  activity->gameObject().name() + ") started at frame " + std::to_string(frame()));
@@ -224,29 +223,36 @@ bool AutoplayBot::inLevel() {
         step_ = last ? "taking Home on the mission-complete panel"
                      : "taking Next on the mission-complete panel";
         if (clickIfOffered(last ? kMissionHome : kMissionNext) && last) homeTaken_ = true;
-        return true;
+        return;
     }
-    if (pressFirstOffered()) return true;
+    if (pressFirstOffered()) {
+        levelOffered_ = true;
+        return;
+    }
 
     if (const PathTarget* goal = platform::findObjectOfType<PathTarget>()) {
+        levelOffered_ = true;
         walkTo(goal->gameObject());
-        return true;
+        return;
     }
     stick(0, 0);
     if (levelStartedAt_ < 0 || !activity_) {
         step_ = "waiting for the level to start";
-        return true;
+        return;
     }
     if (!offered(kSkipButton)) {
         step_ = "waiting for the HUD";
-        return true;
+        return;
+    }
+    if (levelOffered_) {
+        step_ = "waiting for the level's next step (no goal or button offered)";
+        return;
     }
     step_ = "waiting for a goal (none offered yet)";
     if (now() - levelStartedAt_ >= kNoGoalWait) {
         step_ = "skipping the level: it offers no goal";
         clickIfOffered(kSkipButton);
     }
-    return true;
 }
 
 bool AutoplayBot::pressFirstOffered() {

@@ -32,7 +32,8 @@ struct AutoplayPlan {
 //   otherwise, with a guidance goal (an active PathTarget), it walks there along the navigation
 //   path, turning the way into stick input relative to the camera (running, jumping when it
 //   makes no headway);
-//   otherwise, once the level's HUD has been up for a while without a goal, the skip button.
+//   otherwise, on a level that has offered no goal and no button since it started, once its HUD
+//   has been up for a while, the skip button (a level between two steps is waited for).
 // It finishes when the last requested level is won and the main menu is back, or fails when one
 // level takes longer than levelTimeLimit, naming the step it was on and where the player stood.
 class AutoplayBot {
@@ -51,9 +52,9 @@ public:
 private:
     void onFrame();
     void act();
-    bool inLevel();
+    void inLevel();
     bool pressFirstOffered();
-    bool chooseLevel();
+    void chooseLevel();
     void walkTo(const platform::GameObject& goal);
     void stick(float h, float v);
     void press(const std::string& button);
@@ -76,6 +77,7 @@ private:
     float levelStartedAt_ = -1; // when the current level's activity was seen running; -1: none
     platform::Ref<platform::Component> activity_; // the running activity seen last
     bool panelSeen_ = false;
+    bool levelOffered_ = false; // the level has offered a goal or a button since it started
     bool runOn_ = false;
     float h_ = 0, v_ = 0;
     platform::Vector3 lastPos_;

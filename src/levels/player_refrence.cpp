@@ -1,14 +1,7 @@
 #include "levels/player_refrence.h"
 
 #include "interaction/LookAtIKHandler.h"
-
-namespace {
-
-void setActive(const platform::Ref<platform::GameObject>& object, bool value) {
-    if (platform::GameObject* go = object.get()) go->SetActive(value);
-}
-
-} // namespace
+#include "levels/SceneObjects.h"
 
 void player_refrence::Awake() {
     if (!instance) instance = this;
@@ -57,37 +50,37 @@ void player_refrence::carry(bool check, const platform::Ref<platform::Transform>
 }
 
 void player_refrence::Enableplates(bool check) {
-    setActive(plate1, check);
-    setActive(plate2, check);
+    levels::setActive(plate1, check);
+    levels::setActive(plate2, check);
     carry(check, P1, P2);
 }
 
 void player_refrence::Enablebags(bool check) {
-    setActive(bag1, check);
-    setActive(bag2, check);
+    levels::setActive(bag1, check);
+    levels::setActive(bag2, check);
     carry(check, p_left_ik, p_right_ik);
 }
 
 void player_refrence::Enablebasket(bool check) {
-    setActive(basket, check);
+    levels::setActive(basket, check);
     carry(check, b_left, b_right);
 }
 
 void player_refrence::Enablewashed_clothes(bool check) {
-    setActive(washed_cloth, check);
+    levels::setActive(washed_cloth, check);
     carry(check, w_left, w_right);
 }
 
 void player_refrence::EnableActionbutton(bool check) {
-    setActive(action_button, check);
+    levels::setActive(action_button, check);
 }
 
 void player_refrence::Enables_controles(bool check) {
-    setActive(controles, check);
+    levels::setActive(controles, check);
 }
 
 void player_refrence::Enables_player(bool check) {
-    setActive(player, check);
+    levels::setActive(player, check);
 }
 
 namespace {

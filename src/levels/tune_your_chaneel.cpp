@@ -1,16 +1,9 @@
 #include "levels/tune_your_chaneel.h"
 
+#include "levels/SceneObjects.h"
 #include "platform/core/Log.h"
 
 #include <string>
-
-namespace {
-
-void setActive(const platform::Ref<platform::GameObject>& object, bool value) {
-    if (platform::GameObject* go = object.get()) go->SetActive(value);
-}
-
-} // namespace
 
 void tune_your_chaneel::Start() {
     show(0);
@@ -35,15 +28,15 @@ void tune_your_chaneel::selectvedio() {
     if (platform::Text* label = channel_text.get()) label->setText(std::to_string(num));
     index += 1;
     if (index == kEndIndex) {
-        setActive(text, false);
-        setActive(TXT, false);
-        setActive(button, false);
+        levels::setActive(text, false);
+        levels::setActive(TXT, false);
+        levels::setActive(button, false);
         Invoke("play", kCutsceneDelay);
     }
 }
 
 void tune_your_chaneel::play() {
-    setActive(text, false);
-    setActive(cam, false);
+    levels::setActive(text, false);
+    levels::setActive(cam, false);
     if (AS::TimelineController* t = timeline.get()) t->Play();
 }

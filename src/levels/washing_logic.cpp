@@ -1,6 +1,7 @@
 #include "levels/washing_logic.h"
 
 #include "core/Fading.h"
+#include "levels/SceneObjects.h"
 #include "levels/player_refrence.h"
 
 namespace {
@@ -13,10 +14,6 @@ constexpr float kClothesGoingIn = 1;
 constexpr float kDoorClosing = 1.5f;
 constexpr float kMachineStarting = 1;
 constexpr float kFadeBeforeEnd = 1;
-
-void setActive(const platform::Ref<platform::GameObject>& object, bool value) {
-    if (platform::GameObject* go = object.get()) go->SetActive(value);
-}
 
 void prompt(const platform::Ref<AS::ButtonEventsAssign>& binder, const char* msg) {
     if (AS::ButtonEventsAssign* b = binder.get()) b->AssignEvents();
@@ -43,7 +40,7 @@ void washing_logic::clothingevent() {
 }
 
 void washing_logic::putclothes() {
-    setActive(clothes, true);
+    levels::setActive(clothes, true);
     if (platform::Animator* a = machine.get()) a->SetBool("wash", true);
     Invoke("closeingdoorevent", kClothesGoingIn);
 }
@@ -58,8 +55,8 @@ void washing_logic::closedoor() {
 }
 
 void washing_logic::startmachinevent() {
-    setActive(cam1, false);
-    setActive(cam2, true);
+    levels::setActive(cam1, false);
+    levels::setActive(cam2, true);
     prompt(ev3, kStartPrompt);
 }
 
@@ -69,15 +66,15 @@ void washing_logic::startmaxhine() {
 }
 
 void washing_logic::enablewashedcloth() {
-    setActive(cam2, false);
+    levels::setActive(cam2, false);
     if (AS::Fading* fader = AS::Fading::Instance()) fader->DoFadingDo();
     Invoke("end", kFadeBeforeEnd);
 }
 
 void washing_logic::end() {
-    setActive(clean_cloths, true);
+    levels::setActive(clean_cloths, true);
     if (player_refrence* hub = player_refrence::_instance()) {
-        setActive(hub->player, true);
+        levels::setActive(hub->player, true);
         hub->Show_msg(kPickPrompt);
     }
 }

@@ -54,3 +54,22 @@ TEST(AdsOption, AMistakeInTheGivenFileStopsTheRunBeforeItsFirstFrame) {
         HasSubstr("ads.json:/networks/audience/interstitial/fills: expected true or false"));
     EXPECT_THAT(r.output, Not(HasSubstr("[ads]")));
 }
+
+TEST(InterstitialScenario, AScenarioChangesWhatTheNetworksAnswerMidRun) {
+    qmtest::TempDir dir;
+    // The file says Audience Network never fills; the scenario says it does from frame 5 on and
+    // loads again, so Play's request on the main menu finds an Audience Network ad.
+    const auto r = qmtest::runQuillmoor(
+        "--ads tests/ads/scenarios/audience_never_fills.json run --scene Splash --scenario "
+        "tests/ads/scenarios/configure_mid_run.jsonl --data-dir '" +
+        dir.path().string() + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    qmtest::expectInOrder(r.output, {"[info] [ads] simulator configure "
+                                     "{\"networks\":{\"audience\":{\"interstitial\":{\"after\":1,"
+                                     "\"fills\":true}}}}",
+                                     "[info] [ads] AddsCalling Show_Ads [adspur=0 AmazonAds=0 "
+                                     "Show_Ads=1 POP=0 banner=2 IsFamily=0]: Audience Network "
+                                     "first"});
+    EXPECT_THAT(r.output, HasSubstr("[info] [ads] audience interstitial show placement="));
+    EXPECT_THAT(r.output, HasSubstr("[info] [ads] calls: ")) << "PrintCalls";
+}

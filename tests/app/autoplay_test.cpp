@@ -6,10 +6,15 @@
 #include "core/GameManager.h"
 #include "core/UIManager.h"
 #include "frontend/level_selection_script.h"
+#include "interaction/ButtonRelays.h"
+#include "narrative/DialogueManager.h"
 #include "navigation/PathTarget.h"
+#include "platform/camera/VirtualCamera.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/ui/Click.h"
+#include "platform/ui/Selectable.h"
 #include "support/GameFixture.h"
 #include "support/RunExe.h"
 
@@ -114,6 +119,16 @@ protected:
             frames(1);
         ASSERT_NE(AS::GameManager::Instance(), nullptr) << "the gameplay scene never came";
     }
+    // The level has started and its HUD takes touches.
+    void waitForHud() {
+        const auto* skip = engine->scenes()
+                               .getSceneByName("Controller")
+                               ->find("HUD/Controls/SkipButton")
+                               ->getComponent<platform::Selectable>();
+        for (int i = 0; i < 600 && !platform::ui::refusalOf(*skip).empty(); ++i)
+            frames(1);
+        ASSERT_EQ(platform::ui::refusalOf(*skip), "");
+    }
     platform::GameObject& goal(platform::Vector3 at) {
         platform::Scene* house = engine->scenes().getSceneByName("House");
         platform::GameObject& go = platform::createGameObjectIn(*house, "KitchenGoal");
@@ -130,7 +145,7 @@ protected:
     }
 };
 
-TEST_F(AutoplaySteering, WalksToTheGoalAlongThePathAndSkipsOnlyOnceNoGoalIsLeft) {
+TEST_F(AutoplaySteering, WalksToTheGoalAlongThePathAndNeverSkipsALevelThatOfferedOne) {
     std::FILE* sink = std::tmpfile();
     app::AutoplayBot bot(*engine, {.firstLevel = 2,
                                    .lastLevel = 2,
@@ -152,11 +167,64 @@ TEST_F(AutoplaySteering, WalksToTheGoalAlongThePathAndSkipsOnlyOnceNoGoalIsLeft)
     frames(60 * 5);
     EXPECT_FALSE(won()) << "no skip while a goal is offered";
     g.SetActive(false);
-    for (int i = 0; i < 60 * 5 && !won(); ++i)
+    frames(60 * 10);
+    EXPECT_FALSE(won()) << "between two steps of a level the bot waits";
+    EXPECT_EQ(bot.levelsCompleted(), 0);
+    std::fclose(sink);
+}
+
+TEST_F(AutoplaySteering, PressesTheActionButtonOnceWhenItIsOffered) {
+    std::FILE* sink = std::tmpfile();
+    app::AutoplayBot bot(*engine, {.firstLevel = 2,
+                                   .lastLevel = 2,
+                                   .levelTimeLimit = 600,
+                                   .progress = sink,
+                                   .transcript = nullptr});
+    goal({-2, 0, 2}); // keeps the bot from skipping
+    waitForHud();
+    platform::Scene* controller = engine->scenes().getSceneByName("Controller");
+    // A trigger volume arms the button as the player walks in.
+    platform::GameObject& volume =
+        platform::createGameObjectIn(*engine->scenes().getSceneByName("House"), "Volume");
+    auto& binder = volume.addComponent<AS::ButtonEventsAssign>();
+    int presses = 0;
+    binder.OnButtonClick.AddListener([&] { ++presses; });
+    binder.AssignEvents();
+    frames(3);
+    EXPECT_EQ(presses, 1);
+    EXPECT_FALSE(controller->find("HUD/Controls/ActionButton")->activeSelf());
+    std::fclose(sink);
+}
+
+TEST_F(AutoplaySteering, AdvancesADialogueToItsEnd) {
+    std::FILE* sink = std::tmpfile();
+    app::AutoplayBot bot(*engine, {.firstLevel = 2,
+                                   .lastLevel = 2,
+                                   .levelTimeLimit = 600,
+                                   .progress = sink,
+                                   .transcript = nullptr});
+    goal({-2, 0, 2}); // keeps the bot from skipping
+    waitForHud();
+    AS::DialogueManager* talk = AS::DialogueManager::Instance();
+    ASSERT_NE(talk, nullptr);
+    AS::Dialogues lines;
+    for (const char* text : {"Thank you for the shopping.", "Now rest."}) {
+        AS::Dialogue line;
+        line.sentences = text;
+        lines.dialogue.push_back(line);
+    }
+    lines.Focus = &platform::createGameObjectIn(*engine->scenes().getSceneByName("House"), "Focus")
+                       .addComponent<platform::VirtualCamera>();
+    talk->StartDialogue(lines);
+    ASSERT_TRUE(talk->isDialoging);
+    for (int i = 0; i < 60 * 10 && talk->isDialoging; ++i)
         frames(1);
-    EXPECT_TRUE(won()) << "the skip button once no goal is left";
-    frames(1);
-    EXPECT_EQ(bot.levelsCompleted(), 1);
+    EXPECT_FALSE(talk->isDialoging)
+        << "the bot presses Continue through every line; "
+        << platform::ui::refusalOf(*engine->scenes()
+                                        .getSceneByName("Controller")
+                                        ->find("HUD/DialogueBox/Continue")
+                                        ->getComponent<platform::Selectable>());
     std::fclose(sink);
 }
 

@@ -19,11 +19,11 @@ TEST(Synth, NotesSoundForTheirBeatsAndTheRestIsSilent) {
     ASSERT_TRUE(s) << error;
     ASSERT_EQ(s->size(), static_cast<std::size_t>(2 * kSampleRate));
     const auto peak = [&](double from, double to) {
-        float m = 0;
+        int m = 0;
         for (auto i = static_cast<std::size_t>(from * kSampleRate);
              i < static_cast<std::size_t>(to * kSampleRate); ++i)
-            m = std::max(m, std::abs((*s)[i]));
-        return m;
+            m = std::max(m, std::abs(static_cast<int>((*s)[i])));
+        return m / 32767.f;
     };
     EXPECT_EQ(peak(0, 0.5), 0) << "before the note";
     EXPECT_GT(peak(0.5, 1.0), 0.5) << "the note";
@@ -69,7 +69,7 @@ TEST(Synth, ShippedSoundsAreAsLongAsTheirClips) {
         EXPECT_NEAR(static_cast<double>(s->size()) / kSampleRate, clip["length"].get<double>(),
                     0.01)
             << name;
-        EXPECT_GT(*std::max_element(s->begin(), s->end()), 0.05f) << name << " is silent";
+        EXPECT_GT(*std::max_element(s->begin(), s->end()), 0.05 * 32767) << name << " is silent";
         ++checked;
     }
     EXPECT_GE(checked, 6);

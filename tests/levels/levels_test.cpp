@@ -61,6 +61,7 @@ protected:
 };
 
 TEST_F(LevelsTest, BriefingBoxShowsTheNewestMessageForItsFullTimeAndHidesOnClose) {
+    EXPECT_EQ(hub->canvas->alpha(), 1) << "the box's canvas is shown on first activation";
     // Each step runs at `at` seconds; the box is then checked at `check` seconds.
     struct Step {
         float at;

@@ -12,6 +12,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -72,15 +73,15 @@ void AudioMixer::mix(float* out, int frames) {
     std::fill(out, out + 2 * frames, 0.f);
     const std::lock_guard guard(lock_);
     for (Voice& v : voices_) {
-        const std::vector<float>& s = *v.samples;
+        const std::vector<std::int16_t>& s = *v.samples;
         if (s.empty()) continue;
-        const float gain = v.volume * master_ * kMasterGain;
+        const float gain = v.volume * master_ * kMasterGain / 32767.f;
         for (int i = 0; i < frames; ++i) {
             if (v.position >= s.size()) {
                 if (!v.loop) break;
                 v.position = 0;
             }
-            const float sample = s[v.position++] * gain;
+            const float sample = static_cast<float>(s[v.position++]) * gain;
             out[2 * i] += sample;
             out[2 * i + 1] += sample;
         }
@@ -106,13 +107,13 @@ std::shared_future<AudioMixer::Made> AudioMixer::samplesFor(const std::string& c
     // The description is read here, on the main thread; only the arithmetic runs on the worker.
     auto made =
         std::async(std::launch::async, [description = std::move(description), file]() -> Made {
-            if (!description) return {std::make_shared<std::vector<float>>(), ""};
+            if (!description) return {std::make_shared<std::vector<std::int16_t>>(), ""};
             std::string why;
             auto samples = synthesize(*description, why);
             if (!samples)
-                return {std::make_shared<std::vector<float>>(),
+                return {std::make_shared<std::vector<std::int16_t>>(),
                         "Sound " + file + " stays silent: " + why};
-            return {std::make_shared<std::vector<float>>(std::move(*samples)), ""};
+            return {std::make_shared<std::vector<std::int16_t>>(std::move(*samples)), ""};
         }).share();
     clips_[clipPath] = made;
     return made;

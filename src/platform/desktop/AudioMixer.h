@@ -42,14 +42,15 @@ public:
 
 private:
     struct Voice {
-        std::shared_ptr<const std::vector<float>> samples;
+        std::shared_ptr<const std::vector<std::int16_t>> samples;
         std::size_t position = 0;
         float volume = 1;
         bool loop = false;
         Ref<AudioSource> source; // empty for the front end's own sounds
         bool oneShot = false;
     };
-    using Samples = std::shared_ptr<const std::vector<float>>;
+    // 16-bit samples: half the memory of floats, and all a 16-bit output resolves anyway.
+    using Samples = std::shared_ptr<const std::vector<std::int16_t>>;
     struct Made {
         Samples samples; // empty vector when the description is broken
         std::string error;

@@ -3,6 +3,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "platform/math/Mathf.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +11,6 @@
 namespace platform::desktop {
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr float kRunSpeed = 4.f;      // m/s at which the stride is a full run
 constexpr float kStrideLength = 1.3f; // metres per stride cycle at walking pace
 constexpr float kLandingTime = 0.25f; // seconds of crouch after touching down
@@ -105,10 +105,10 @@ void HumanoidPoser::pose(Animator& animator, float dt, std::vector<BodyPart>& ou
         const float measured = std::min(moved.magnitude() / dt, 10.f);
         g.speed += (measured - g.speed) * std::min(1.f, dt * 10);
         const float before = g.phase;
-        g.phase = std::fmod(g.phase + dt * 2 * kPi * g.speed / kStrideLength, 2 * kPi);
+        g.phase = std::fmod(g.phase + dt * 2 * Mathf::PI * g.speed / kStrideLength, 2 * Mathf::PI);
         // A foot lands twice a stride, where the legs pass the widest point of their swing.
         const bool landed =
-            std::floor(before / kPi) != std::floor(g.phase / kPi) || g.phase < before;
+            std::floor(before / Mathf::PI) != std::floor(g.phase / Mathf::PI) || g.phase < before;
         if (landed && g.speed > 0.4f && g.airTime == 0 &&
             animator.gameObject().compareTag("Player"))
             ++footfalls_;

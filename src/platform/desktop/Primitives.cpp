@@ -1,12 +1,13 @@
 #include "platform/desktop/Primitives.h"
 
+#include "platform/math/Mathf.h"
+
 #include <array>
 #include <cmath>
 
 namespace platform::desktop {
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr int kSegments = 24; // around a round shape: smooth at HUD-scale sizes, cheap to draw
 constexpr int kRings = 12;    // from pole to pole of a sphere
 
@@ -41,7 +42,7 @@ void lathe(PrimitiveGeometry& g, const std::vector<RingPoint>& profile) {
     const auto base = static_cast<unsigned>(g.positions.size());
     for (const RingPoint& p : profile)
         for (int s = 0; s <= kSegments; ++s) {
-            const float a = 2 * kPi * static_cast<float>(s) / kSegments;
+            const float a = 2 * Mathf::PI * static_cast<float>(s) / kSegments;
             const float c = std::cos(a), sn = std::sin(a);
             g.positions.push_back({p.radius * c, p.y, p.radius * sn});
             g.normals.push_back(Vector3{p.nr * c, p.ny, p.nr * sn}.normalized());
@@ -60,7 +61,7 @@ std::vector<RingPoint> hemisphere(float radius, float centreY, bool top) {
     for (int r = 0; r <= kRings / 2; ++r) {
         // From the pole to the equator (top) or from the equator to the pole (bottom).
         const float t = static_cast<float>(r) / (kRings / 2);
-        const float phi = top ? (kPi / 2) * (1 - t) : -(kPi / 2) * t;
+        const float phi = top ? (Mathf::PI / 2) * (1 - t) : -(Mathf::PI / 2) * t;
         out.push_back({radius * std::cos(phi), centreY + radius * std::sin(phi), std::cos(phi),
                        std::sin(phi)});
     }
@@ -87,7 +88,7 @@ PrimitiveGeometry cylinder() {
         g.positions.push_back({0, y, 0});
         g.normals.push_back({0, y, 0});
         for (int s = 0; s <= kSegments; ++s) {
-            const float a = 2 * kPi * static_cast<float>(s) / kSegments;
+            const float a = 2 * Mathf::PI * static_cast<float>(s) / kSegments;
             g.positions.push_back({0.5f * std::cos(a), y, 0.5f * std::sin(a)});
             g.normals.push_back({0, y, 0});
         }

@@ -8,7 +8,8 @@ namespace platform::desktop {
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
-constexpr double kMaxSeconds = 600; // longer descriptions are mistakes, not music
+constexpr double kMaxSeconds = 600;  // longer descriptions are mistakes, not music
+constexpr std::size_t kBlock = 4096; // samples mixed at a time
 
 enum class Wave { Sine, Triangle, Square, Noise };
 
@@ -49,7 +50,7 @@ double oscillator(Wave wave, double phase, std::uint32_t& noise) {
 
 } // namespace
 
-std::optional<std::vector<float>> synthesize(const Json& d, std::string& error) {
+std::optional<std::vector<std::int16_t>> synthesize(const Json& d, std::string& error) {
     if (!d.is_object()) {
         error = "a synthesis description is an object with \"voices\"";
         return std::nullopt;
@@ -64,7 +65,16 @@ std::optional<std::vector<float>> synthesize(const Json& d, std::string& error) 
         return std::nullopt;
     }
     const auto total = static_cast<std::size_t>(lengthBeats * beat * kSampleRate);
-    std::vector<float> mix(total, 0.f); // float: a 90 s theme mixes in 16 MB, not 32
+
+    // Every note with what sounding it needs, read and checked first.
+    struct Note {
+        Wave wave;
+        double attack, release, held, frequency, gain, vibrato;
+        std::size_t first, last; // samples
+        double phase = 0;
+        std::uint32_t noise;
+    };
+    std::vector<Note> notes;
     for (std::size_t v = 0; v < d["voices"].size(); ++v) {
         const Json& voice = d["voices"][v];
         const std::string where = "voices/" + std::to_string(v) + ": ";
@@ -84,7 +94,6 @@ std::optional<std::vector<float>> synthesize(const Json& d, std::string& error) 
             error = where + "\"notes\" must be a list of [beat, beats, midi note, gain?]";
             return std::nullopt;
         }
-        std::uint32_t noise = 0x2545F491u + static_cast<std::uint32_t>(v);
         for (std::size_t n = 0; n < voice["notes"].size(); ++n) {
             const Json& note = voice["notes"][n];
             const bool shaped =
@@ -98,27 +107,40 @@ std::optional<std::vector<float>> synthesize(const Json& d, std::string& error) 
             }
             const double start = note[0].get<double>() * beat;
             const double held = note[1].get<double>() * beat;
-            const double frequency = 440.0 * std::pow(2.0, (note[2].get<double>() - 69) / 12);
             const double noteGain =
                 note.size() == 4 ? std::clamp(note[3].get<double>(), 0.0, 1.0) : 1.0;
-            const auto first = static_cast<std::size_t>(start * kSampleRate);
-            const auto last =
-                std::min(total, static_cast<std::size_t>((start + held + release) * kSampleRate));
-            double phase = 0;
-            for (std::size_t i = first; i < last; ++i) {
-                const double t = static_cast<double>(i - first) / kSampleRate;
-                double envelope = attack > 0 ? std::min(1.0, t / attack) : 1.0;
-                if (t > held) envelope *= std::max(0.0, 1 - (t - held) / release);
-                const double wobble = 1 + vibrato * 0.01 * std::sin(kTwoPi * 5 * t);
-                phase += frequency * wobble / kSampleRate;
-                mix[i] += static_cast<float>(oscillator(*wave, phase, noise) * envelope *
-                                             voiceGain * noteGain);
-            }
+            notes.push_back(
+                {*wave, attack, release, held,
+                 440.0 * std::pow(2.0, (note[2].get<double>() - 69) / 12), voiceGain * noteGain,
+                 vibrato, static_cast<std::size_t>(start * kSampleRate),
+                 std::min(total, static_cast<std::size_t>((start + held + release) * kSampleRate)),
+                 0, 0x2545F491u + static_cast<std::uint32_t>(v * 7919 + n)});
         }
     }
-    for (float& v : mix)
-        v = std::tanh(v * static_cast<float>(gain)); // soft limit: chords never clip
-    return mix;
+
+    // Mixed a block at a time, so a long theme never needs more than its 16-bit samples.
+    std::vector<std::int16_t> out(total);
+    std::vector<float> block(kBlock);
+    for (std::size_t from = 0; from < total; from += kBlock) {
+        const std::size_t to = std::min(total, from + kBlock);
+        std::fill(block.begin(), block.end(), 0.f);
+        for (Note& note : notes) {
+            const std::size_t begin = std::max(from, note.first), end = std::min(to, note.last);
+            for (std::size_t i = begin; i < end; ++i) {
+                const double t = static_cast<double>(i - note.first) / kSampleRate;
+                double envelope = note.attack > 0 ? std::min(1.0, t / note.attack) : 1.0;
+                if (t > note.held) envelope *= std::max(0.0, 1 - (t - note.held) / note.release);
+                const double wobble = 1 + note.vibrato * 0.01 * std::sin(kTwoPi * 5 * t);
+                note.phase += note.frequency * wobble / kSampleRate;
+                block[i - from] += static_cast<float>(
+                    oscillator(note.wave, note.phase, note.noise) * envelope * note.gain);
+            }
+        }
+        for (std::size_t i = from; i < to; ++i) // a soft limit: chords never clip
+            out[i] = static_cast<std::int16_t>(
+                std::lround(std::tanh(block[i - from] * static_cast<float>(gain)) * 32767.f));
+    }
+    return out;
 }
 
 } // namespace platform::desktop

@@ -7,6 +7,7 @@
 
 #include "platform/core/TypeInfo.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,9 +16,9 @@ namespace platform::desktop {
 
 inline constexpr int kSampleRate = 44100; // samples per second of every synthesised sound
 
-// Mono samples in [-1, 1], "length" beats long at "tempo" beats a minute. A malformed
+// Mono 16-bit samples, "length" beats long at "tempo" beats a minute. A malformed
 // description gives nullopt and an error naming the key and what it must hold. Cost: linear in
 // length times voices; a 90 s theme takes a few milliseconds.
-std::optional<std::vector<float>> synthesize(const Json& description, std::string& error);
+std::optional<std::vector<std::int16_t>> synthesize(const Json& description, std::string& error);
 
 } // namespace platform::desktop

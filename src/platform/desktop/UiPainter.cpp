@@ -190,14 +190,22 @@ void UiPainter::loadFonts(std::string& warning) {
         cache_->regular.fill(fallback);
         cache_->bold.fill(fallback);
     } else {
+        // The largest size is for titles and big buttons: Basic Latin is enough there and keeps
+        // the atlas (and its copy on the GPU) small; the text sizes get Latin-1 as well.
+        static const ImWchar basicLatin[] = {0x0020, 0x007E, 0};
         for (std::size_t i = 0; i < kFontSizes.size(); ++i) {
-            cache_->regular[i] = io.Fonts->AddFontFromFileTTF(regular.c_str(), kFontSizes[i]);
-            cache_->bold[i] = io.Fonts->AddFontFromFileTTF(bold.c_str(), kFontSizes[i]);
+            const ImWchar* ranges = i + 1 == kFontSizes.size() ? basicLatin : nullptr;
+            cache_->regular[i] =
+                io.Fonts->AddFontFromFileTTF(regular.c_str(), kFontSizes[i], nullptr, ranges);
+            cache_->bold[i] =
+                io.Fonts->AddFontFromFileTTF(bold.c_str(), kFontSizes[i], nullptr, ranges);
         }
     }
     unsigned char* pixels = nullptr;
     int w = 0, h = 0;
     io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    atlasWidth_ = w;
+    atlasHeight_ = h;
 }
 
 void UiPainter::begin(int width, int height, float dt) {

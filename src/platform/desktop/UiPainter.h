@@ -56,12 +56,14 @@ public:
 
     int vertexCount() const; // of the last finished frame
     int rebuilds() const;    // of the element shapes, since the painter was made
+    int atlasPixels() const { return atlasWidth_ * atlasHeight_; } // of the baked fonts
 
 private:
     struct Cache;
     ImGuiContext* context_ = nullptr;
     std::unique_ptr<Cache> cache_;
     float width_ = 1, height_ = 1; // of the frame being painted, pixels
+    int atlasWidth_ = 0, atlasHeight_ = 0;
 };
 
 } // namespace platform::desktop

@@ -14,10 +14,6 @@
 namespace platform {
 namespace {
 
-physics::World* existingWorld() {
-    return hasEngine() ? engine().findService<physics::World>() : nullptr;
-}
-
 Vector3 absolute(Vector3 v) {
     return {std::abs(v.x), std::abs(v.y), std::abs(v.z)};
 }
@@ -43,12 +39,12 @@ void Collider::OnEnable() {
 }
 
 void Collider::OnDisable() {
-    if (auto* world = existingWorld()) world->remove(*this);
+    if (auto* world = physics::existingWorld()) world->remove(*this);
 }
 
 void Collider::shapeChanged() {
     if (!slot_) return;
-    if (auto* world = existingWorld()) world->shapeChanged(*this);
+    if (auto* world = physics::existingWorld()) world->shapeChanged(*this);
 }
 
 void BoxCollider::setCenter(Vector3 center) {

@@ -8,12 +8,8 @@
 namespace platform {
 namespace {
 
-physics::World* existingWorld() {
-    return hasEngine() ? engine().findService<physics::World>() : nullptr;
-}
-
 btRigidBody* simulated(const Rigidbody& rb) {
-    auto* world = existingWorld();
+    auto* world = physics::existingWorld();
     return world ? world->simulated(rb) : nullptr;
 }
 
@@ -24,13 +20,13 @@ void Rigidbody::OnEnable() {
 }
 
 void Rigidbody::OnDisable() {
-    if (auto* world = existingWorld()) world->remove(*this);
+    if (auto* world = physics::existingWorld()) world->remove(*this);
     pending_ = {};
 }
 
 void Rigidbody::changed() {
     if (!slot_) return;
-    if (auto* world = existingWorld()) world->bodyChanged(*this);
+    if (auto* world = physics::existingWorld()) world->bodyChanged(*this);
 }
 
 void Rigidbody::setMass(float mass) {
@@ -66,11 +62,11 @@ Vector3 Rigidbody::centerOfMass() const {
 }
 void Rigidbody::setCenterOfMass(Vector3 point) {
     centerOfMass_.point = point;
-    if (auto* world = existingWorld()) world->massChanged(*this);
+    if (auto* world = physics::existingWorld()) world->massChanged(*this);
 }
 void Rigidbody::resetCenterOfMass() {
     centerOfMass_.point.reset();
-    if (auto* world = existingWorld()) world->massChanged(*this);
+    if (auto* world = physics::existingWorld()) world->massChanged(*this);
 }
 Vector3 Rigidbody::worldCenterOfMass() const {
     return transform().position() + transform().rotation() * centerOfMass();

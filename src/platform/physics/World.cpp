@@ -20,6 +20,10 @@ constexpr btScalar kSleepDelay = 0.5f; // seconds: settled piles stop costing so
 
 } // namespace
 
+World* existingWorld() {
+    return hasEngine() ? engine().findService<World>() : nullptr;
+}
+
 World::World(Engine& engine)
     : engine_(engine), layers_(engine), dispatcher_(&configuration_),
       world_(&dispatcher_, &broadphase_, &solver_, &configuration_) {

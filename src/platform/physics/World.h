@@ -149,4 +149,8 @@ private:
     std::vector<std::pair<const btDbvtNode*, btScalar>> rayStack_; // kept between queries
 };
 
+// The running engine's physics world if one was made, else null; never creates one (components
+// leaving at shutdown must not bring a world back).
+World* existingWorld();
+
 } // namespace platform::physics
