@@ -9,8 +9,6 @@
 #include "platform/ui/Screen.h"
 
 using namespace platform;
-using admob::AdPosition;
-using admob::AdSize;
 
 Ref<AdmobScript> AdmobScript::instance;
 std::shared_ptr<admob::BannerView> AdmobScript::bannerView;
@@ -18,9 +16,8 @@ std::shared_ptr<admob::InterstitialAd> AdmobScript::interstitial;
 admob::RewardBasedVideoAd* AdmobScript::reward = nullptr;
 
 namespace {
-constexpr float kIronSourceReload = 2; // seconds between an ironSource show and its next load
-constexpr int kBottomLeftX = 5;        // the bottom-left rectangle's offset from the left edge
-constexpr int kBottomLeftRows = 9;     // its y is the screen height over this
+constexpr int kBottomLeftX = 5;    // the bottom-left rectangle's offset from the left edge
+constexpr int kBottomLeftRows = 9; // its y is the screen height over this
 } // namespace
 
 void AdmobScript::Awake() {
@@ -110,7 +107,7 @@ void banner(void (*init)()) {
     adflags::setFlag(adflags::kPAK, 1);
 }
 
-void newView(AdSize size, AdPosition position) {
+void newView(admob::AdSize size, admob::AdPosition position) {
     AddIds::EnsureLoaded();
     AdmobScript::bannerView = admob::BannerView::create(AddIds::AdmobBannerId, size, position);
 }
@@ -143,41 +140,42 @@ void AdmobScript::BannerBC() {
 
 void AdmobScript::InitBannerTopLeft() {
     // The top-left rectangle shares the top-right anchor, as the layout was tuned with.
-    newView(AdSize::MediumRectangle, AdPosition::TopRight);
+    newView(admob::AdSize::MediumRectangle, admob::AdPosition::TopRight);
     loadAndShow();
 }
 
 void AdmobScript::InitBannerTopRight() {
-    newView(AdSize::SmartBanner, AdPosition::TopRight);
+    newView(admob::AdSize::SmartBanner, admob::AdPosition::TopRight);
     loadAndShow();
 }
 
 void AdmobScript::InitBannerTopCenter() {
     const int style = adflags::flag(adflags::kBanner);
     if (style == 1)
-        newView(AdSize::SmartBanner, AdPosition::Top);
+        newView(admob::AdSize::SmartBanner, admob::AdPosition::Top);
     else if (style == 2)
-        newView(DeviceTypeChecker::GetDeviceType() == ENUM_Device_Type::Phone ? AdSize::Banner
-                                                                              : AdSize::IABBanner,
-                AdPosition::Top);
+        newView(DeviceTypeChecker::GetDeviceType() == ENUM_Device_Type::Phone
+                    ? admob::AdSize::Banner
+                    : admob::AdSize::IABBanner,
+                admob::AdPosition::Top);
     loadAndShow();
 }
 
 void AdmobScript::InitBannerBottomLeft() {
     AddIds::EnsureLoaded();
     const int y = static_cast<int>(ui::screenSize().y) / kBottomLeftRows;
-    bannerView =
-        admob::BannerView::create(AddIds::AdmobBannerId, AdSize::MediumRectangle, kBottomLeftX, y);
+    bannerView = admob::BannerView::create(AddIds::AdmobBannerId, admob::AdSize::MediumRectangle,
+                                           kBottomLeftX, y);
     loadAndShow();
 }
 
 void AdmobScript::InitBannerBottomRight() {
-    newView(AdSize::SmartBanner, AdPosition::BottomRight);
+    newView(admob::AdSize::SmartBanner, admob::AdPosition::BottomRight);
     loadAndShow();
 }
 
 void AdmobScript::InitBannerBottomCenter() {
-    newView(AdSize::SmartBanner, AdPosition::Bottom);
+    newView(admob::AdSize::SmartBanner, admob::AdPosition::Bottom);
     loadAndShow();
 }
 

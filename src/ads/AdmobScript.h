@@ -11,6 +11,9 @@
 
 #include <memory>
 
+// Seconds from an ironSource show to its next load; the test panel waits the same.
+inline constexpr float kIronSourceReload = 2;
+
 class AdmobScript : public platform::Component {
 public:
     static platform::Ref<AdmobScript> instance;

@@ -12,7 +12,6 @@
 using namespace platform;
 
 namespace {
-constexpr float kIronSourceReload = 2; // seconds from an ironSource show to its next load
 
 void loadNativeAdScene() {
     Scene* current = engine().scenes().activeScene();

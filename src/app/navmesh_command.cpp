@@ -3,6 +3,7 @@
 #include "app/Registration.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Files.h"
+#include "platform/core/Find.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/ScratchDir.h"
@@ -58,14 +59,13 @@ int runNavmeshCommand(const NavmeshOptions& options, const std::filesystem::path
     const auto mesh = platform::currentNavMesh();
     if (!mesh || surface->polygonCount() == 0) {
         err << options.scene << ": the navigation mesh of "
-            << platform::ui::pathOf(surface->gameObject())
-            << " cannot be built (see the log above)\n";
+            << platform::pathOf(surface->gameObject()) << " cannot be built (see the log above)\n";
         return 1;
     }
     const platform::NavMeshBounds b = mesh->bounds();
     char time[32];
     std::snprintf(time, sizeof time, "%.2f ms", surface->buildMilliseconds());
-    out << options.scene << ": navigation mesh of " << platform::ui::pathOf(surface->gameObject())
+    out << options.scene << ": navigation mesh of " << platform::pathOf(surface->gameObject())
         << "\n  polygons: " << mesh->polygonCount() << "\n  bounds: " << platform::toString(b.min)
         << " to " << platform::toString(b.max) << "\n  build time: " << time << "\n";
     if (!options.out.empty()) {

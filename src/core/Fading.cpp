@@ -1,6 +1,7 @@
 #include "core/Fading.h"
 
 #include "core/GameManager.h"
+#include "platform/core/Find.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -30,10 +31,10 @@ void Fading::Init() {
 void Fading::DoFading(FadingMode Mode, float Speed, float wait) {
     StopAllCoroutines();
     if (!Fader)
-        platform::logWarning("Fading on " + platform::ui::pathOf(gameObject()) +
+        platform::logWarning("Fading on " + platform::pathOf(gameObject()) +
                              " has no Fader: the fade runs without a cover");
     if (!(Speed > 0))
-        platform::logWarning("Fading on " + platform::ui::pathOf(gameObject()) + ": Speed " +
+        platform::logWarning("Fading on " + platform::pathOf(gameObject()) + ": Speed " +
                              platform::formatFloat(Speed) +
                              " never reaches the end; the fade ends when its wait is over");
     StartCoroutine(fade(Mode, Speed, wait));

@@ -1,6 +1,7 @@
 #include "navigation/AIController.h"
 
 #include "core/GameManager.h"
+#include "platform/core/Find.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeBuilder.h"
@@ -26,10 +27,10 @@ void AIController::Start() {
     character_ = gameObject().getComponent<CharacterController>();
     if (!found)
         platform::logError(
-            "AS.AIController on " + platform::ui::pathOf(gameObject()) +
+            "AS.AIController on " + platform::pathOf(gameObject()) +
             ": needs a NavMeshAgent on a descendant object; the follower stands still");
     if (!character_)
-        platform::logError("AS.AIController on " + platform::ui::pathOf(gameObject()) +
+        platform::logError("AS.AIController on " + platform::pathOf(gameObject()) +
                            ": needs an AS.CharacterController on the same object; the follower "
                            "will not move");
     if (found) {

@@ -71,7 +71,7 @@ void PathManager::buildLine(platform::Transform* a, platform::Transform* b) {
 
 bool PathManager::checkEnds(platform::Transform* source, platform::Transform* destination) const {
     if (source && destination) return true;
-    platform::logWarning("PathManager on " + platform::ui::pathOf(gameObject()) + ": the line's " +
+    platform::logWarning("PathManager on " + platform::pathOf(gameObject()) + ": the line's " +
                          (source ? "destination" : "source") + " is not set; no line is shown");
     return false;
 }
@@ -94,16 +94,15 @@ void PathManager::FindPath() {
     if (!canFindPath) return;
     platform::GameObject* player = platform::findGameObjectWithTag("Player");
     if (!player) {
-        platform::logError("No Player TAG Found (PathManager on " +
-                           platform::ui::pathOf(gameObject()) + ")");
+        platform::logError("No Player TAG Found (PathManager on " + platform::pathOf(gameObject()) +
+                           ")");
         return;
     }
     pathtargets.clear();
     for (PathTarget* t : platform::findObjectsOfType<PathTarget>())
         pathtargets.emplace_back(t);
     if (pathtargets.empty()) {
-        platform::logError("No Path Found (PathManager on " + platform::ui::pathOf(gameObject()) +
-                           ")");
+        platform::logError("No Path Found (PathManager on " + platform::pathOf(gameObject()) + ")");
         return;
     }
     m_PlayerNode = &player->transform();

@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioOutput.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Find.h"
 #include "platform/core/Log.h"
 #include "platform/math/Mathf.h"
 
@@ -9,13 +10,6 @@
 
 namespace platform {
 namespace {
-
-std::string pathOf(const GameObject& go) {
-    std::string path = go.name();
-    for (const Transform* t = go.transform().parent(); t; t = t->parent())
-        path = t->gameObject().name() + "/" + path;
-    return path;
-}
 
 double now() {
     return engine().time().unscaledTime;

@@ -11,7 +11,8 @@ bool visit(Transform& t, const std::function<bool(GameObject&)>& fn) {
 
 std::vector<Scene*> scenesInFindOrder() {
     std::vector<Scene*> out;
-    for (const auto& s : engine().scenes().loaded()) out.push_back(s.get());
+    for (const auto& s : engine().scenes().loaded())
+        out.push_back(s.get());
     out.push_back(&engine().persistentScene());
     return out;
 }
@@ -19,6 +20,13 @@ std::vector<Scene*> scenesInFindOrder() {
 } // namespace platform::detail
 
 namespace platform {
+
+std::string pathOf(const GameObject& go) {
+    std::string path = go.name();
+    for (const Transform* t = go.transform().parent(); t; t = t->parent())
+        path = t->gameObject().name() + "/" + path;
+    return path;
+}
 
 GameObject* findGameObject(std::string_view nameOrPath) {
     const bool rooted = !nameOrPath.empty() && nameOrPath[0] == '/';

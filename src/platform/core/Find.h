@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,8 +19,11 @@ namespace platform {
 template <class Fn> bool forEachObject(Fn&& fn);
 
 // A name matches any active object; "Root/Child" starts at a root object. Active objects only.
+// "Root/Child/..." of an object: the form findGameObject, clicks and scenario targets take.
+std::string pathOf(const GameObject& go);
+
 GameObject* findGameObject(std::string_view nameOrPath);
-GameObject* findGameObjectWithTag(std::string_view tag);       // first active one
+GameObject* findGameObjectWithTag(std::string_view tag); // first active one
 std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag);
 
 template <class T> T* findObjectOfType(bool includeInactive = false) {
@@ -36,7 +40,8 @@ template <class T> std::vector<T*> findObjectsOfType(bool includeInactive = fals
     std::vector<T*> out;
     forEachObject([&](GameObject& go) {
         if (includeInactive || go.activeInHierarchy())
-            for (T* t : go.getComponents<T>()) out.push_back(t);
+            for (T* t : go.getComponents<T>())
+                out.push_back(t);
         return false;
     });
     return out;

@@ -1,5 +1,6 @@
 #include "platform/core/AssetDatabase.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Find.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
@@ -85,7 +86,7 @@ void addCollider(NavMeshSourceGeometry& out, const Collider& collider, NavMeshAr
         if (!mesh && !g.meshAsset.empty()) {
             MeshLoad load = loadMeshAsset(engine().assets(), g.meshAsset.path);
             if (!load.mesh) {
-                out.errors.push_back(ui::pathOf(collider.gameObject()) +
+                out.errors.push_back(pathOf(collider.gameObject()) +
                                      ": its mesh collider's mesh is left out: " + load.error);
                 return;
             }
@@ -93,7 +94,7 @@ void addCollider(NavMeshSourceGeometry& out, const Collider& collider, NavMeshAr
         }
         if (!mesh) return; // a mesh collider without a mesh has no shape
         if (std::string bad = checkMesh(*mesh); !bad.empty()) {
-            out.errors.push_back(ui::pathOf(collider.gameObject()) +
+            out.errors.push_back(pathOf(collider.gameObject()) +
                                  ": its mesh collider's mesh is left out: " + bad);
             return;
         }

@@ -1,6 +1,7 @@
 #include "platform/navigation/NavMeshSurface.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/Find.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -25,7 +26,7 @@ void NavMeshSurface::Build() {
     const Scene* scene = gameObject().scene();
     if (!scene) return;
     const std::string where = (scene->path().empty() ? scene->name() : scene->path()) + ": " +
-                              ui::pathOf(gameObject()) + ": navigation mesh";
+                              pathOf(gameObject()) + ": navigation mesh";
     NavMeshSourceGeometry sources = collectNavMeshGeometry(*scene);
     for (const std::string& e : sources.errors)
         logWarning(where + ": " + e);

@@ -85,13 +85,6 @@ ClickResult deliver(std::string_view what, GameObject* go, const char* kind, boo
 
 } // namespace
 
-std::string pathOf(const GameObject& go) {
-    std::string path = go.name();
-    for (const Transform* t = go.transform().parent(); t; t = t->parent())
-        path = t->gameObject().name() + "/" + path;
-    return path;
-}
-
 std::string stateRefusalOf(const Selectable& control) {
     const GameObject& go = control.gameObject();
     if (!go.activeInHierarchy()) {

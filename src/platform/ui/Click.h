@@ -41,8 +41,5 @@ std::string refusalOf(const Selectable& control);
 // refused by a canvas group.
 std::string stateRefusalOf(const Selectable& control);
 
-// "Root/Child/..." of an object, as click takes it.
-std::string pathOf(const GameObject& go);
-
 } // namespace ui
 } // namespace platform

@@ -1,4 +1,5 @@
 #include "UiFixture.h"
+#include "platform/core/Find.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Click.h"
 #include "platform/ui/RectTransform.h"
@@ -168,7 +169,7 @@ TEST_F(ScreenClicks, OnlyElementsOnSwitchedOnCanvasesAreShown) {
     object("Back/Button/Label").SetActive(false);
     std::vector<std::string> shown;
     for (const auto& e : ui::elements())
-        shown.push_back(ui::pathOf(*e.object));
+        shown.push_back(pathOf(*e.object));
     EXPECT_EQ(shown, std::vector<std::string>{"Back/Button"});
 }
 
