@@ -4,7 +4,6 @@
 #include "app/ScenarioPlayer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/core/SceneManager.h"
 #include "platform/net/WebRequest.h"
 
 #if QM_HAS_DESKTOP
@@ -13,7 +12,6 @@
 
 #include <charconv>
 #include <cstdio>
-#include <memory>
 #include <optional>
 
 namespace app {
@@ -76,40 +74,19 @@ int runPlay(const PlayOptions& options) {
     config.bindings.pause = {"HUD/Controls/PauseButton", "HUD/PausePanel/Resume"};
 
     std::optional<Scenario> scenario;
-    if (!options.run.scenario.empty()) {
-        std::string error;
-        scenario = readScenario(options.run.scenario, error);
-        if (!scenario) {
-            platform::logError(error);
-            return 1;
-        }
-    }
+    if (!readRunScenario(options.run.scenario, scenario)) return 1;
     platform::EngineConfig engineConfig{options.run.assetsDir, options.run.dataDir,
                                         options.run.seed};
     platform::Engine engine(engineConfig);
-    const std::string scene =
-        options.run.scene.empty() ? engine.scenes().sceneNameAt(0) : options.run.scene;
-    if (scene.empty()) {
-        platform::logError("The build list (assets/build.json) names no scene to start from");
-        return 1;
-    }
-    std::unique_ptr<ScenarioPlayer> player;
-    if (scenario)
-        player =
-            std::make_unique<ScenarioPlayer>(engine, std::move(*scenario), scenarioDevices(engine));
-    auto loaded = engine.scenes().loadNow(scene);
-    if (!loaded.ok()) {
-        for (const auto& e : loaded.errors)
-            platform::logError(e);
-        return 1;
-    }
+    const StartedRun run = startRun(engine, options.run.scene, std::move(scenario));
+    if (!run.ok) return 1;
     const auto result = platform::desktop::run(engine, config);
     platform::finishWebRequestsAtExit(engine);
     if (options.frames >= 0)
         std::printf("%s\n", platform::desktop::summaryLine(result.frames).c_str());
     std::fflush(stdout);
     if (result.exitCode != 0) return result.exitCode;
-    return player && player->failures() > 0 ? 1 : 0;
+    return run.player && run.player->failures() > 0 ? 1 : 0;
 }
 
 #else

@@ -26,46 +26,53 @@ ScenarioDevices scenarioDevices(platform::Engine& engine) {
     return d;
 }
 
+bool readRunScenario(const std::filesystem::path& file, std::optional<Scenario>& out) {
+    out.reset();
+    if (file.empty()) return true;
+    std::string error;
+    out = readScenario(file, error);
+    if (!out) platform::logError(error);
+    return out.has_value();
+}
+
+StartedRun startRun(platform::Engine& engine, const std::string& scene,
+                    std::optional<Scenario> scenario) {
+    StartedRun run;
+    const std::string first = scene.empty() ? engine.scenes().sceneNameAt(0) : scene;
+    if (first.empty()) {
+        platform::logError("The build list (assets/build.json) names no scene to start from");
+        return run;
+    }
+    if (scenario)
+        run.player =
+            std::make_unique<ScenarioPlayer>(engine, std::move(*scenario), scenarioDevices(engine));
+    auto loaded = engine.scenes().loadNow(first);
+    if (!loaded.ok()) {
+        for (const auto& e : loaded.errors)
+            platform::logError(e);
+        return run;
+    }
+    run.ok = true;
+    return run;
+}
+
 int runHeadless(const RunOptions& options) {
     registerAllTypes();
     std::optional<Scenario> scenario;
-    if (!options.scenario.empty()) {
-        std::string error;
-        scenario = readScenario(options.scenario, error);
-        if (!scenario) {
-            platform::logError(error);
-            return 1;
-        }
-    }
+    if (!readRunScenario(options.scenario, scenario)) return 1;
     if (!(options.dt > 0)) {
         platform::logError("--dt must be a positive number of seconds");
         return 1;
     }
     platform::EngineConfig config{options.assetsDir, options.dataDir, options.seed};
     platform::Engine engine(config);
-    const std::string scene =
-        options.scene.empty() ? engine.scenes().sceneNameAt(0) : options.scene;
-    if (scene.empty()) {
-        platform::logError("The build list (assets/build.json) names no scene to start from");
-        return 1;
-    }
     int frames = options.frames;
     if (frames < 0) frames = scenario ? (scenario->quits ? 1 << 30 : scenario->lastFrame + 1) : 600;
-    // The player joins the input phase before anything the scene starts, so what a scenario
-    // sets in a frame is what that frame reads.
-    std::unique_ptr<ScenarioPlayer> player;
-    if (scenario)
-        player =
-            std::make_unique<ScenarioPlayer>(engine, std::move(*scenario), scenarioDevices(engine));
-    auto loaded = engine.scenes().loadNow(scene);
-    if (!loaded.ok()) {
-        for (const auto& e : loaded.errors)
-            platform::logError(e);
-        return 1;
-    }
+    const StartedRun run = startRun(engine, options.scene, std::move(scenario));
+    if (!run.ok) return 1;
     engine.run(frames, options.dt);
     platform::finishWebRequestsAtExit(engine);
-    return player && player->failures() > 0 ? 1 : 0;
+    return run.player && run.player->failures() > 0 ? 1 : 0;
 }
 
 } // namespace app

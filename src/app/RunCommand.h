@@ -1,7 +1,11 @@
 #pragma once
 
+#include "app/ScenarioPlayer.h"
+
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -20,10 +24,24 @@ struct RunOptions {
     std::filesystem::path scenario; // empty: none
 };
 
-struct ScenarioDevices;
-
 // What a scenario drives in a run: the engine's input system and the UI kit's clicks.
 ScenarioDevices scenarioDevices(platform::Engine& engine);
+
+// Reads the run's scenario file into `out` (left empty when `file` is). False, with the error
+// logged, when the file cannot be read as a scenario.
+bool readRunScenario(const std::filesystem::path& file, std::optional<Scenario>& out);
+
+// Starts a run, headless or windowed: joins the scenario's player (if there is a scenario) and
+// loads `scene` (empty: the build list's first). The player joins the input phase before
+// anything the scene starts, so what a scenario sets in a frame is what that frame reads. Not ok,
+// with the errors logged, when there is no scene to start or it cannot be loaded; otherwise the
+// player, which is empty without a scenario.
+struct StartedRun {
+    bool ok = false;
+    std::unique_ptr<ScenarioPlayer> player;
+};
+StartedRun startRun(platform::Engine& engine, const std::string& scene,
+                    std::optional<Scenario> scenario);
 
 // A headless run: loads the scene, plays the scenario frame by frame, returns the exit code.
 int runHeadless(const RunOptions& options);
