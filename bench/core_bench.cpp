@@ -5,9 +5,7 @@
 #include "platform/core/SceneManager.h"
 
 #include <benchmark/benchmark.h>
-
 #include <chrono>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -35,7 +33,8 @@ struct World {
         platform::EngineConfig config{std::filesystem::path(QM_SOURCE_DIR) / "assets", dir, 1};
         engine = std::make_unique<platform::Engine>(config);
         gm = &engine->createGameObject("GM").addComponent<AS::GameManager>();
-        for (int i = 0; i < n; ++i) subscribers.push_back(&engine->createGameObject("s").addComponent<Subscriber>());
+        for (int i = 0; i < n; ++i)
+            subscribers.push_back(&engine->createGameObject("s").addComponent<Subscriber>());
     }
     ~World() {
         engine.reset();
@@ -45,8 +44,10 @@ struct World {
 
 void TickListPass(benchmark::State& state) {
     World w(static_cast<int>(state.range(0)));
-    for (auto* s : w.subscribers) s->AddUpdate();
-    for (auto _ : state) w.gm->m_TickUpdate.invoke();
+    for (auto* s : w.subscribers)
+        s->AddUpdate();
+    for (auto _ : state)
+        w.gm->m_TickUpdate.invoke();
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(TickListPass)->Arg(10000);
@@ -56,7 +57,8 @@ void PlainIndirectLoop(benchmark::State& state) {
     World w(static_cast<int>(state.range(0)));
     std::vector<AS::IUpdateOptimizer*> plain(w.subscribers.begin(), w.subscribers.end());
     for (auto _ : state)
-        for (AS::IUpdateOptimizer* s : plain) s->TickUpdate();
+        for (AS::IUpdateOptimizer* s : plain)
+            s->TickUpdate();
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(PlainIndirectLoop)->Arg(10000);
@@ -65,7 +67,8 @@ BENCHMARK(PlainIndirectLoop)->Arg(10000);
 // list's time over the plain loop's (held to at most 1.5).
 void TickListOverPlainLoop(benchmark::State& state) {
     World w(static_cast<int>(state.range(0)));
-    for (auto* s : w.subscribers) s->AddUpdate();
+    for (auto* s : w.subscribers)
+        s->AddUpdate();
     std::vector<AS::IUpdateOptimizer*> plain(w.subscribers.begin(), w.subscribers.end());
     using Clock = std::chrono::steady_clock;
     Clock::duration list{}, loop{};
@@ -73,7 +76,8 @@ void TickListOverPlainLoop(benchmark::State& state) {
         const auto t0 = Clock::now();
         w.gm->m_TickUpdate.invoke();
         const auto t1 = Clock::now();
-        for (AS::IUpdateOptimizer* s : plain) s->TickUpdate();
+        for (AS::IUpdateOptimizer* s : plain)
+            s->TickUpdate();
         const auto t2 = Clock::now();
         list += t1 - t0;
         loop += t2 - t1;
@@ -87,8 +91,10 @@ BENCHMARK(TickListOverPlainLoop)->Arg(10000);
 void JoinAndLeave(benchmark::State& state) {
     World w(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        for (auto* s : w.subscribers) s->AddUpdate();
-        for (auto* s : w.subscribers) s->RemoveUpdate();
+        for (auto* s : w.subscribers)
+            s->AddUpdate();
+        for (auto* s : w.subscribers)
+            s->RemoveUpdate();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -101,9 +107,12 @@ void LoadScene(benchmark::State& state) {
         std::ofstream out(file);
         out << "{ \"scene\": \"Big\", \"objects\": [\n";
         for (int i = 0; i < state.range(0); ++i) {
-            out << (i ? ",\n" : "") << "{ \"id\": \"o" << i << "\", \"name\": \"Object" << i << "\", \"position\": [" << i
-                << ", 0, 0], \"components\": [ { \"type\": \"DemoSpinner\", \"degreesPerSecond\": 10 }, "
-                << "{ \"type\": \"Align\" }, { \"type\": \"Curve\", \"points\": [[0, 0, 0], [1, 0, 0]] } ] }";
+            out << (i ? ",\n" : "") << "{ \"id\": \"o" << i << "\", \"name\": \"Object" << i
+                << "\", \"position\": [" << i
+                << ", 0, 0], \"components\": [ { \"type\": \"DemoSpinner\", \"degreesPerSecond\": "
+                   "10 }, "
+                << "{ \"type\": \"Align\" }, { \"type\": \"Curve\", \"points\": [[0, 0, 0], [1, 0, "
+                   "0]] } ] }";
         }
         out << "\n] }\n";
     }

@@ -5,7 +5,6 @@
 #include "platform/core/SceneManager.h"
 
 #include <benchmark/benchmark.h>
-
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -18,7 +17,8 @@ namespace {
 // manager); no frame the scene logic waits on purpose is counted, as none is needed to start.
 void LevelChange(benchmark::State& state) {
     app::registerAllTypes();
-    const auto data = std::filesystem::temp_directory_path() / ("quillmoor-bench-" + std::to_string(std::random_device{}()));
+    const auto data = std::filesystem::temp_directory_path() /
+                      ("quillmoor-bench-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(data);
     {
         platform::Engine engine({std::filesystem::path(QM_SOURCE_DIR) / "assets", data, 1});

@@ -7,10 +7,18 @@
 
 namespace app {
 
-void DemoSpinner::Awake() { AS::RegisterForInit(*this); }
-void DemoSpinner::Start() { AS::InitIfNotFromGameManager(*this); }
-void DemoSpinner::AddUpdate() { AS::AddToTickList(*this); }
-void DemoSpinner::RemoveUpdate() { AS::RemoveFromTickList(*this); }
+void DemoSpinner::Awake() {
+    AS::RegisterForInit(*this);
+}
+void DemoSpinner::Start() {
+    AS::InitIfNotFromGameManager(*this);
+}
+void DemoSpinner::AddUpdate() {
+    AS::AddToTickList(*this);
+}
+void DemoSpinner::RemoveUpdate() {
+    AS::RemoveFromTickList(*this);
+}
 
 void DemoSpinner::Init() {
     ++inits;

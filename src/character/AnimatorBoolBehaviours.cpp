@@ -2,19 +2,23 @@
 
 #include "platform/animation/Animator.h"
 
-void m_AnimatorSetBool::OnStateEnter(platform::Animator& animator, const platform::AnimatorStateInfo&, int) {
+void m_AnimatorSetBool::OnStateEnter(platform::Animator& animator,
+                                     const platform::AnimatorStateInfo&, int) {
     animator.SetBool(BoolString, BoolEnterValue);
 }
 
-void m_AnimatorSetBool::OnStateUpdate(platform::Animator& animator, const platform::AnimatorStateInfo&, int) {
+void m_AnimatorSetBool::OnStateUpdate(platform::Animator& animator,
+                                      const platform::AnimatorStateInfo&, int) {
     animator.SetBool(BoolString, BoolUpdate);
 }
 
-void m_AnimatorSetBool::OnStateExit(platform::Animator& animator, const platform::AnimatorStateInfo&, int) {
+void m_AnimatorSetBool::OnStateExit(platform::Animator& animator,
+                                    const platform::AnimatorStateInfo&, int) {
     animator.SetBool(BoolString, BoolExitValue);
 }
 
-void m_AnimatorExitBool::OnStateExit(platform::Animator& animator, const platform::AnimatorStateInfo&, int) {
+void m_AnimatorExitBool::OnStateExit(platform::Animator& animator,
+                                     const platform::AnimatorStateInfo&, int) {
     animator.SetBool(BoolString, false);
 }
 

@@ -13,16 +13,20 @@ public:
     bool BoolUpdate = false;
     bool BoolExitValue = false;
 
-    void OnStateEnter(platform::Animator& animator, const platform::AnimatorStateInfo&, int) override;
-    void OnStateUpdate(platform::Animator& animator, const platform::AnimatorStateInfo&, int) override;
-    void OnStateExit(platform::Animator& animator, const platform::AnimatorStateInfo&, int) override;
+    void OnStateEnter(platform::Animator& animator, const platform::AnimatorStateInfo&,
+                      int) override;
+    void OnStateUpdate(platform::Animator& animator, const platform::AnimatorStateInfo&,
+                       int) override;
+    void OnStateExit(platform::Animator& animator, const platform::AnimatorStateInfo&,
+                     int) override;
 };
 
 class m_AnimatorExitBool : public platform::StateMachineBehaviour {
 public:
     std::string BoolString;
 
-    void OnStateExit(platform::Animator& animator, const platform::AnimatorStateInfo&, int) override;
+    void OnStateExit(platform::Animator& animator, const platform::AnimatorStateInfo&,
+                     int) override;
 };
 
 void registerAnimatorBoolBehaviours();

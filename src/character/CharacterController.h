@@ -1,12 +1,11 @@
 #pragma once
 
-#include "platform/ik/FootGrounder.h"
-
 #include "character/Grounder.h"
 #include "character/MinMax.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Component.h"
 #include "platform/core/Transform.h"
+#include "platform/ik/FootGrounder.h"
 #include "platform/math/Vector3.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/Rigidbody.h"

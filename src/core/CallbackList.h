@@ -70,7 +70,8 @@ protected:
         const std::size_t n = targets_.size();
         for (std::size_t i = 0; i < n; ++i) {
             // Indexing the live vectors each time: a callback may append and reallocate them.
-            if (platform::registry::destructionCount() != destroyed && !platform::registry::find(meta_[i].owner))
+            if (platform::registry::destructionCount() != destroyed &&
+                !platform::registry::find(meta_[i].owner))
                 continue;
             call(*targets_[i], meta_[i].method);
         }
@@ -123,7 +124,8 @@ private:
         removedIn_.resize(w);
         positions_.clear();
         for (std::size_t i = 0; i < w; ++i)
-            positions_[keyOf(meta_[i].owner, meta_[i].method)].push_back(static_cast<std::uint32_t>(i));
+            positions_[keyOf(meta_[i].owner, meta_[i].method)].push_back(
+                static_cast<std::uint32_t>(i));
     }
 
     // Parallel arrays: a pass reads only the targets and the removal marks.
@@ -160,6 +162,8 @@ public:
 };
 
 // The thunk for `(T::*fn)()` as a list method, one distinct pointer per (T, fn).
-template <class T, void (T::*Fn)()> void callMethod(platform::Component& c) { (static_cast<T&>(c).*Fn)(); }
+template <class T, void (T::*Fn)()> void callMethod(platform::Component& c) {
+    (static_cast<T&>(c).*Fn)();
+}
 
 } // namespace AS

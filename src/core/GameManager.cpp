@@ -9,9 +9,13 @@
 
 namespace AS {
 
-void GameManager::Awake() { claimInstance(*this); }
+void GameManager::Awake() {
+    claimInstance(*this);
+}
 
-void GameManager::Start() { InitAllBehavior(); }
+void GameManager::Start() {
+    InitAllBehavior();
+}
 
 void GameManager::Update() {
     if (!m_TickUpdate.empty()) m_TickUpdate.invoke();
@@ -38,7 +42,9 @@ void GameManager::SetPlayerPosition(platform::Transform* t) {
     ASMethods::Align(player->transform(), *t);
 }
 
-void GameManager::TimeScale(float time) { platform::Time::setTimeScale(time); }
+void GameManager::TimeScale(float time) {
+    platform::Time::setTimeScale(time);
+}
 
 void GameManager::Ads() {
     guardServiceCall([] {
@@ -57,9 +63,11 @@ void registerGameManagerTypes() {
     platform::registerType<GameManager, platform::Component>("AS.GameManager")
         .field("Player", &GameManager::Player)
         .property("Controller", [](const GameManager& g) { return g.Controller; })
-        .property("m_InitAllBehavior", [](const GameManager& g) { return g.m_InitAllBehavior.count(); })
+        .property("m_InitAllBehavior",
+                  [](const GameManager& g) { return g.m_InitAllBehavior.count(); })
         .property("m_TickUpdate", [](const GameManager& g) { return g.m_TickUpdate.count(); })
-        .property("m_FixedTickUpdate", [](const GameManager& g) { return g.m_FixedTickUpdate.count(); })
+        .property("m_FixedTickUpdate",
+                  [](const GameManager& g) { return g.m_FixedTickUpdate.count(); })
         .method("InitAllBehavior", &GameManager::InitAllBehavior)
         .method("SetControlls", &GameManager::SetControlls)
         .method("SetPlayerPosition", &GameManager::SetPlayerPosition)

@@ -41,14 +41,16 @@ public:
 // without the flag it initialises itself on first activation (call from Start).
 template <class T> void RegisterForInit(T& self) {
     if (!self.InitFromGameManager) return;
-    if (GameManager* gm = GameManager::Instance()) gm->m_InitAllBehavior.add(self, self, &callMethod<T, &T::Init>);
+    if (GameManager* gm = GameManager::Instance())
+        gm->m_InitAllBehavior.add(self, self, &callMethod<T, &T::Init>);
 }
 template <class T> void InitIfNotFromGameManager(T& self) {
     if (!self.InitFromGameManager) self.Init();
 }
 
 template <class T> void AddToTickList(T& self) {
-    if (GameManager* gm = GameManager::Instance()) gm->m_TickUpdate.add(self, static_cast<IUpdateOptimizer&>(self));
+    if (GameManager* gm = GameManager::Instance())
+        gm->m_TickUpdate.add(self, static_cast<IUpdateOptimizer&>(self));
 }
 template <class T> void RemoveFromTickList(T& self) {
     if (GameManager* gm = GameManager::Instance()) gm->m_TickUpdate.remove(self);

@@ -1,6 +1,5 @@
 #pragma once
 
-
 namespace AS {
 
 // Components without frame hooks of their own that get their per-frame call from the game

@@ -8,10 +8,10 @@ namespace AS {
 // Where the ad and analytics layers plug into game code: each installs its entry point here.
 // Until one is installed the call does nothing.
 struct ServiceHooks {
-    std::function<void()> showInterstitial;              // the ad facade's interstitial
-    std::function<void(const std::string&)> logScreen;   // the analytics screen view
-    std::function<void()> showRating;                    // the ad facade's rating prompt
-    std::function<void()> moreGames;                     // the ad facade's more-games page
+    std::function<void()> showInterstitial;            // the ad facade's interstitial
+    std::function<void(const std::string&)> logScreen; // the analytics screen view
+    std::function<void()> showRating;                  // the ad facade's rating prompt
+    std::function<void()> moreGames;                   // the ad facade's more-games page
 };
 ServiceHooks& serviceHooks();
 

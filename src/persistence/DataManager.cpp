@@ -10,7 +10,9 @@
 
 #include <chrono>
 
-std::string DataManager::folder() const { return platform::engine().dataDir().string(); }
+std::string DataManager::folder() const {
+    return platform::engine().dataDir().string();
+}
 
 bool DataManager::report(const std::optional<std::string>& error) {
     if (error) platform::logWarning("DataManager: " + *error);
@@ -63,7 +65,9 @@ void DataManager::Initialized() {
     platform::logInfo(start.loadedFromFile ? "Load From file" : "Default");
 }
 
-int DataManager::GetCoins() { return save::coins(Data.get()).value; }
+int DataManager::GetCoins() {
+    return save::coins(Data.get()).value;
+}
 
 void DataManager::SetCoins(int coins, platform::Text* text) {
     const auto total = save::addCoins(Data.get(), coins);
@@ -120,7 +124,9 @@ std::string DataManager::CurrentLevelScene() {
     return r.value;
 }
 
-void DataManager::UnlockNextLevel() { report(save::unlockNextLevel(Data.get())); }
+void DataManager::UnlockNextLevel() {
+    report(save::unlockNextLevel(Data.get()));
+}
 
 void DataManager::UnlockAllLevels(int episode) {
     if (report(save::unlockAllLevels(Data.get(), episode))) SaveAndLoad();

@@ -1,19 +1,19 @@
 #include "support/RunExe.h"
 #include "support/TempDir.h"
 
-#include <gmock/gmock.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gmock/gmock.h>
 
+using qmtest::runQuillmoor;
 using ::testing::HasSubstr;
 using ::testing::Not;
-using qmtest::runQuillmoor;
 
 TEST(RunCommand, DispatcherDemoScenario) {
     qmtest::TempDir data;
     const auto r = runQuillmoor("run --data-dir '" + data.path().string() +
-                                "' --scene assets/demo/Dispatcher.scene.json --scenario tests/app/scenarios/dispatcher.jsonl");
+                                "' --scene assets/demo/Dispatcher.scene.json --scenario "
+                                "tests/app/scenarios/dispatcher.jsonl");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     qmtest::expectInOrder(r.output, {
                                         "[probe] GameManager AS.GameManager.m_TickUpdate = 3",
@@ -32,9 +32,11 @@ TEST(RunCommand, DispatcherDemoScenario) {
 TEST(RunCommand, BadScenarioOrSceneExitsOneWithTheReason) {
     qmtest::TempDir dir;
     const auto scenario = dir.path() / "bad.jsonl";
-    std::ofstream(scenario) << "{\"frame\": 0, \"probe\": \"scenes\"}\n{\"frame\": 1, \"jump\": true}\n";
+    std::ofstream(scenario)
+        << "{\"frame\": 0, \"probe\": \"scenes\"}\n{\"frame\": 1, \"jump\": true}\n";
     auto r = runQuillmoor("run --data-dir '" + dir.path().string() +
-                          "' --scene assets/demo/Dispatcher.scene.json --scenario '" + scenario.string() + "'");
+                          "' --scene assets/demo/Dispatcher.scene.json --scenario '" +
+                          scenario.string() + "'");
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_THAT(r.output, HasSubstr("bad.jsonl:2: each line needs"));
 
@@ -58,18 +60,36 @@ TEST(Validate, BrokenCopyNamesFileAndPointerOfEachError) {
         std::ofstream(assets / "demo" / name) << text;
     };
     write("BadJson.scene.json", R"({ "objects": [ )");
-    write("UnknownType.scene.json", R"({ "objects": [ { "components": [ { "type": "AS.GameManagr" } ] } ] })");
-    write("UnknownField.scene.json", R"({ "objects": [ { "components": [ { "type": "DemoSpinner", "speed": 1 } ] } ] })");
-    write("WrongValue.scene.json", R"({ "objects": [ { "components": [ { "type": "DemoSpinner", "degreesPerSecond": "fast" } ] } ] })");
-    write("UnknownOperation.scene.json", R"({ "objects": [ { "id": "gm", "components": [ { "type": "AS.GameManager" } ] },
+    write("UnknownType.scene.json",
+          R"({ "objects": [ { "components": [ { "type": "AS.GameManagr" } ] } ] })");
+    write("UnknownField.scene.json",
+          R"({ "objects": [ { "components": [ { "type": "DemoSpinner", "speed": 1 } ] } ] })");
+    write(
+        "WrongValue.scene.json",
+        R"({ "objects": [ { "components": [ { "type": "DemoSpinner", "degreesPerSecond": "fast" } ] } ] })");
+    write("UnknownOperation.scene.json",
+          R"({ "objects": [ { "id": "gm", "components": [ { "type": "AS.GameManager" } ] },
         { "components": [ { "type": "DemoSpinner", "OnInit": [ { "target": "gm", "type": "AS.GameManager", "method": "Strat" } ] } ] } ] })");
-    write("MissingId.scene.json", R"({ "objects": [ { "components": [ { "type": "AS.GameManager", "Player": { "ref": "nobody" } } ] } ] })");
+    write(
+        "MissingId.scene.json",
+        R"({ "objects": [ { "components": [ { "type": "AS.GameManager", "Player": { "ref": "nobody" } } ] } ] })");
     const auto r = runQuillmoor("validate --assets '" + assets.string() + "'");
     EXPECT_EQ(r.exitCode, 1) << r.output;
     EXPECT_THAT(r.output, HasSubstr("BadJson.scene.json: invalid JSON at byte"));
-    EXPECT_THAT(r.output, HasSubstr("UnknownType.scene.json:/objects/0/components/0/type: unknown type \"AS.GameManagr\""));
-    EXPECT_THAT(r.output, HasSubstr("UnknownField.scene.json:/objects/0/components/0/speed: DemoSpinner has no field \"speed\""));
-    EXPECT_THAT(r.output, HasSubstr("WrongValue.scene.json:/objects/0/components/0/degreesPerSecond: expected a number"));
-    EXPECT_THAT(r.output, HasSubstr("UnknownOperation.scene.json:/objects/1/components/0/OnInit/0/method: AS.GameManager has no operation \"Strat\""));
-    EXPECT_THAT(r.output, HasSubstr("MissingId.scene.json:/objects/0/components/0/Player: no object with id \"nobody\""));
+    EXPECT_THAT(
+        r.output,
+        HasSubstr(
+            "UnknownType.scene.json:/objects/0/components/0/type: unknown type \"AS.GameManagr\""));
+    EXPECT_THAT(r.output, HasSubstr("UnknownField.scene.json:/objects/0/components/0/speed: "
+                                    "DemoSpinner has no field \"speed\""));
+    EXPECT_THAT(
+        r.output,
+        HasSubstr(
+            "WrongValue.scene.json:/objects/0/components/0/degreesPerSecond: expected a number"));
+    EXPECT_THAT(r.output, HasSubstr("UnknownOperation.scene.json:/objects/1/components/0/OnInit/0/"
+                                    "method: AS.GameManager has no operation \"Strat\""));
+    EXPECT_THAT(
+        r.output,
+        HasSubstr(
+            "MissingId.scene.json:/objects/0/components/0/Player: no object with id \"nobody\""));
 }

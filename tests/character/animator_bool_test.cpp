@@ -5,9 +5,8 @@
 #include "platform/core/Engine.h"
 #include "support/EngineFixture.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 
 using namespace platform;
 

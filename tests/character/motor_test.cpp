@@ -352,7 +352,8 @@ TEST_F(Motor, FootGroundingWeightEasesToHalfInTheAirAndBackOnTheGround) {
     frames(15); // 0.25 s airborne at 2 per second reaches 0.5
     EXPECT_FALSE(m.m_IsGrounded);
     EXPECT_NEAR(grounder.weight, 0.5f, 1e-4);
-    for (int i = 0; i < 240 && !m.m_IsGrounded; ++i) frames(1);
+    for (int i = 0; i < 240 && !m.m_IsGrounded; ++i)
+        frames(1);
     ASSERT_TRUE(m.m_IsGrounded);
     frames(30);
     EXPECT_NEAR(grounder.weight, 1.f, 1e-4);

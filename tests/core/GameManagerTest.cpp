@@ -1,16 +1,16 @@
+#include "core/GameManager.h"
+
 #include "app/Registration.h"
 #include "character/ControllerInputManager.h"
 #include "core/GameConstants.h"
-#include "core/GameManager.h"
 #include "core/ServiceCalls.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeBuilder.h"
 #include "support/EngineFixture.h"
 
-#include <gmock/gmock.h>
-
 #include <fstream>
+#include <gmock/gmock.h>
 
 using namespace platform;
 using AS::GameManager;
@@ -61,7 +61,9 @@ protected:
         EngineFixture::TearDown();
         game::resetGameStatics();
     }
-    Ticker& ticker(const std::string& name) { return engine->createGameObject(name).addComponent<Ticker>(); }
+    Ticker& ticker(const std::string& name) {
+        return engine->createGameObject(name).addComponent<Ticker>();
+    }
     std::vector<std::string> frame() {
         trace.clear();
         frames(1);
@@ -150,7 +152,8 @@ TEST_F(GameManagerTest, InitListRunsOnceOnFirstActivationInCreationOrder) {
         { "name": "self", "components": [ { "type": "TestRegistrant", "InitFromGameManager": false } ] },
         { "name": "GM", "components": [ { "type": "AS.GameManager" } ] },
         { "name": "second", "components": [ { "type": "TestRegistrant" } ] } ] })";
-    registerType<Registrant, Component>("TestRegistrant").field("InitFromGameManager", &Registrant::InitFromGameManager);
+    registerType<Registrant, Component>("TestRegistrant")
+        .field("InitFromGameManager", &Registrant::InitFromGameManager);
     ASSERT_TRUE(engine->scenes().loadNow(file.string()).ok());
     frames(1);
     // Starts follow file order, so "self" initialises itself before the game manager's pass.
@@ -159,14 +162,16 @@ TEST_F(GameManagerTest, InitListRunsOnceOnFirstActivationInCreationOrder) {
     trace.clear();
     engine->createGameObject("late").addComponent<Registrant>();
     frames(3);
-    EXPECT_TRUE(trace.empty()) << "a registrant created after the first activation is not initialised";
+    EXPECT_TRUE(trace.empty())
+        << "a registrant created after the first activation is not initialised";
     EXPECT_EQ(Time::targetFrameRate(), 60);
 }
 
 TEST_F(GameManagerTest, LookedUpInstanceIsRefoundAfterASceneChangeStoredOneIsNot) {
     EXPECT_EQ(GameManager::Instance(), gm);
     const auto file = data.path() / "Other.scene.json";
-    std::ofstream(file) << R"({ "scene": "Other", "objects": [ { "name": "GM2", "components": [ { "type": "AS.GameManager" } ] } ] })";
+    std::ofstream(file)
+        << R"({ "scene": "Other", "objects": [ { "name": "GM2", "components": [ { "type": "AS.GameManager" } ] } ] })";
     ASSERT_TRUE(engine->scenes().loadNow(file.string()).ok());
     GameManager* second = GameManager::Instance();
     ASSERT_NE(second, nullptr);

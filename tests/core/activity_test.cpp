@@ -60,7 +60,6 @@ std::string fullTable() {
 
 class ActivityTest : public qmtest::GameFixture {
 protected:
-
     void load(const std::string& json) {
         const auto file = data.path() / "Mission.scene.json";
         std::ofstream(file) << json;
@@ -76,7 +75,6 @@ protected:
     Activity& activity(int i) { return *object("A" + std::to_string(i)).getComponent<Activity>(); }
     ActivityManager& manager() { return *ActivityManager::Instance(); }
     int coin() { return engine->settings().getInt("coin"); }
-
 };
 
 TEST_F(ActivityTest, ActivitiesSwitchThemselvesOffWhenTheSceneLoads) {

@@ -52,7 +52,6 @@ constexpr const char* kHudScene = R"({ "scene": "Hud", "objects": [
 
 class UIManagerTest : public qmtest::GameFixture {
 protected:
-
     void load() {
         const auto file = data.path() / "Hud.scene.json";
         std::ofstream(file) << kHudScene;

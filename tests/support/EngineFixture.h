@@ -6,9 +6,8 @@
 #include "platform/core/SceneManager.h"
 #include "support/TempDir.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace qmtest {
@@ -43,7 +42,8 @@ protected:
     }
 
     void frames(int n, float dt = 1.f / 60.f) {
-        for (int i = 0; i < n; ++i) engine->step(dt);
+        for (int i = 0; i < n; ++i)
+            engine->step(dt);
     }
 
     TempDir data;

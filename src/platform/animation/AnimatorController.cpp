@@ -51,10 +51,14 @@ void FieldCodec<std::shared_ptr<const AnimatorController>>::read(
 
 const char* parameterKindName(AnimatorControllerParameterType t) {
     switch (t) {
-    case AnimatorControllerParameterType::Float: return "a float";
-    case AnimatorControllerParameterType::Int: return "an int";
-    case AnimatorControllerParameterType::Bool: return "a bool";
-    case AnimatorControllerParameterType::Trigger: return "a trigger";
+    case AnimatorControllerParameterType::Float:
+        return "a float";
+    case AnimatorControllerParameterType::Int:
+        return "an int";
+    case AnimatorControllerParameterType::Bool:
+        return "a bool";
+    case AnimatorControllerParameterType::Trigger:
+        return "a trigger";
     }
     return "";
 }

@@ -20,7 +20,8 @@ const std::vector<std::string>& AssetDatabase::buildList() const {
     if (!text) return *buildList_;
     try {
         const auto j = Json::parse(*text);
-        for (const auto& s : j.at("scenes")) buildList_->push_back(s.get<std::string>());
+        for (const auto& s : j.at("scenes"))
+            buildList_->push_back(s.get<std::string>());
     } catch (const Json::exception& e) {
         logError(display(file) + ": " + e.what());
     }
@@ -47,7 +48,8 @@ AssetDatabase::Document AssetDatabase::json(const std::filesystem::path& file) {
     try {
         doc.json = std::make_shared<const Json>(Json::parse(*text));
     } catch (const Json::parse_error& e) {
-        doc.error = display(file) + ": invalid JSON at byte " + std::to_string(e.byte) + ": " + e.what();
+        doc.error =
+            display(file) + ": invalid JSON at byte " + std::to_string(e.byte) + ": " + e.what();
         return doc;
     }
     cache_[key] = doc;
@@ -79,6 +81,8 @@ void registerAssetValidator(std::string suffix, AssetValidator validator) {
     validatorTable()[std::move(suffix)] = std::move(validator);
 }
 
-const std::map<std::string, AssetValidator>& assetValidators() { return validatorTable(); }
+const std::map<std::string, AssetValidator>& assetValidators() {
+    return validatorTable();
+}
 
 } // namespace platform

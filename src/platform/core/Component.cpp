@@ -7,9 +7,15 @@ namespace platform {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-const std::string& Component::tag() const { return gameObject_->tag(); }
-bool Component::compareTag(std::string_view tag) const { return gameObject_->compareTag(tag); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
+const std::string& Component::tag() const {
+    return gameObject_->tag();
+}
+bool Component::compareTag(std::string_view tag) const {
+    return gameObject_->compareTag(tag);
+}
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && !destroying_ && gameObject_ && gameObject_->activeInHierarchy();
@@ -21,7 +27,8 @@ void Component::setEnabled(bool value) {
     if (!gameObject_ || !awoken_ || !hasEngine()) return;
     auto& in = engine().internal();
     if (value) {
-        if (gameObject_->activeInHierarchy() && !enabledCalled_ && !destroying_) in.enableComponent(*this);
+        if (gameObject_->activeInHierarchy() && !enabledCalled_ && !destroying_)
+            in.enableComponent(*this);
     } else {
         in.disableComponent(*this);
     }

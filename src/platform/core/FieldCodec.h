@@ -32,7 +32,9 @@ template <class E> struct EnumName {
 // An enum is serialisable when a constexpr `describe(E)` returning EnumName entries is found
 // next to it by argument-dependent lookup.
 template <class E>
-concept DescribedEnum = std::is_enum_v<E> && requires(E e) { describe(e); };
+concept DescribedEnum = std::is_enum_v<E> && requires(E e) {
+    describe(e);
+};
 
 template <class E> std::optional<E> enumFromName(std::string_view name) {
     for (const auto& entry : describe(E{}))
@@ -56,7 +58,9 @@ private:
 };
 
 template <class S>
-concept ReflectedStruct = std::is_class_v<S> && requires(StructFields<S>& f) { reflect(f); };
+concept ReflectedStruct = std::is_class_v<S> && requires(StructFields<S>& f) {
+    reflect(f);
+};
 
 template <class S> const StructFields<S>& structFields() {
     static const StructFields<S> fields = [] {
@@ -76,15 +80,16 @@ std::string quote(std::string_view s);
 
 template <> struct FieldCodec<bool> {
     static void read(bool& out, const Json& j, ReadContext& ctx) {
-        if (j.is_boolean()) out = j.get<bool>();
-        else codec::expect(ctx, j, "a boolean");
+        if (j.is_boolean())
+            out = j.get<bool>();
+        else
+            codec::expect(ctx, j, "a boolean");
     }
     static std::string print(bool v) { return v ? "true" : "false"; }
 };
 
 template <class I>
-    requires(std::is_integral_v<I> && !std::is_same_v<I, bool>)
-struct FieldCodec<I> {
+requires(std::is_integral_v<I> && !std::is_same_v<I, bool>) struct FieldCodec<I> {
     static void read(I& out, const Json& j, ReadContext& ctx) {
         if (j.is_number_integer()) {
             const auto v = j.get<long long>();
@@ -104,20 +109,24 @@ struct FieldCodec<I> {
 };
 
 template <> struct FieldCodec<float> {
-    static void read(float& out, const Json& j, ReadContext& ctx) { out = codec::readFloat(j, ctx); }
+    static void read(float& out, const Json& j, ReadContext& ctx) {
+        out = codec::readFloat(j, ctx);
+    }
     static std::string print(float v) { return formatFloat(v); }
 };
 
 template <> struct FieldCodec<std::string> {
     static void read(std::string& out, const Json& j, ReadContext& ctx) {
-        if (j.is_string()) out = j.get<std::string>();
-        else codec::expect(ctx, j, "a string");
+        if (j.is_string())
+            out = j.get<std::string>();
+        else
+            codec::expect(ctx, j, "a string");
     }
     static std::string print(const std::string& v) { return v; }
 };
 
-template <std::size_t N, class V> void readFloats(V& out, const Json& j, ReadContext& ctx,
-                                                  std::string_view what) {
+template <std::size_t N, class V>
+void readFloats(V& out, const Json& j, ReadContext& ctx, std::string_view what) {
     if (!j.is_array() || j.size() != N) return codec::expect(ctx, j, what);
     std::array<float, N> a{};
     for (std::size_t i = 0; i < N; ++i) {
@@ -169,8 +178,10 @@ template <DescribedEnum E> struct FieldCodec<E> {
             return;
         }
         std::string names;
-        for (const auto& e : describe(E{})) names += (names.empty() ? "" : ", ") + std::string(e.name);
-        ctx.error("unknown value " + codec::quote(j.get<std::string>()) + " (one of: " + names + ")");
+        for (const auto& e : describe(E{}))
+            names += (names.empty() ? "" : ", ") + std::string(e.name);
+        ctx.error("unknown value " + codec::quote(j.get<std::string>()) + " (one of: " + names +
+                  ")");
     }
     static std::string print(E v) { return std::string(enumName(v)); }
 };
@@ -179,20 +190,28 @@ template <class T> ReadContext::RefTarget refTargetFor(std::string typeName) {
     ReadContext::RefTarget t;
     t.typeName = std::move(typeName);
     t.pick = [](GameObject& go) -> Object* {
-        if constexpr (std::is_same_v<T, GameObject>) return &go;
-        else if constexpr (std::is_same_v<T, Transform>) return &go.transform();
-        else if constexpr (std::is_same_v<T, Object>) return &go;
-        else return go.getComponent<T>();
+        if constexpr (std::is_same_v<T, GameObject>)
+            return &go;
+        else if constexpr (std::is_same_v<T, Transform>)
+            return &go.transform();
+        else if constexpr (std::is_same_v<T, Object>)
+            return &go;
+        else
+            return go.getComponent<T>();
     };
     t.accepts = [](Object* o) { return dynamic_cast<T*>(o) != nullptr; };
     return t;
 }
 
 template <class T> std::string refTypeName() {
-    if constexpr (std::is_same_v<T, GameObject>) return "GameObject";
-    else if constexpr (std::is_same_v<T, Transform>) return "Transform";
-    else if (const TypeInfo* info = typeInfoSlot<T>) return info->name;
-    else return "component";
+    if constexpr (std::is_same_v<T, GameObject>)
+        return "GameObject";
+    else if constexpr (std::is_same_v<T, Transform>)
+        return "Transform";
+    else if (const TypeInfo* info = typeInfoSlot<T>)
+        return info->name;
+    else
+        return "component";
 }
 
 std::string printObjectRef(const Object* o);
@@ -230,8 +249,9 @@ template <class T> struct FieldCodec<std::vector<T>> {
         return s + "]";
     }
     static void remap(std::vector<T>& v, const RemapFn& fn) {
-        if constexpr (requires(T& t) { FieldCodec<T>::remap(t, fn); })
-            for (auto& e : v) FieldCodec<T>::remap(e, fn);
+        if constexpr (requires(T & t) { FieldCodec<T>::remap(t, fn); })
+            for (auto& e : v)
+                FieldCodec<T>::remap(e, fn);
     }
 };
 
@@ -276,14 +296,18 @@ MemberInfo<Base> makeMember(std::string name, M Owner::*member) {
     };
     info.print = [member](const Base& b) { return C::print(static_cast<const Owner&>(b).*member); };
     if constexpr (requires(const M& m) { C::deref(m); })
-        info.deref = [member](const Base& b) { return C::deref(static_cast<const Owner&>(b).*member); };
+        info.deref = [member](const Base& b) {
+            return C::deref(static_cast<const Owner&>(b).*member);
+        };
     else
         info.deref = [](const Base&) -> Object* { return nullptr; };
     info.copy = [member](Base& dst, const Base& src) {
         static_cast<Owner&>(dst).*member = static_cast<const Owner&>(src).*member;
     };
-    if constexpr (requires(M& m, const RemapFn& fn) { C::remap(m, fn); })
-        info.remap = [member](Base& b, const RemapFn& fn) { C::remap(static_cast<Owner&>(b).*member, fn); };
+    if constexpr (requires(M & m, const RemapFn& fn) { C::remap(m, fn); })
+        info.remap = [member](Base& b, const RemapFn& fn) {
+            C::remap(static_cast<Owner&>(b).*member, fn);
+        };
     return info;
 }
 
@@ -302,8 +326,10 @@ struct AssetPath {
 };
 template <> struct FieldCodec<AssetPath> {
     static void read(AssetPath& out, const Json& j, ReadContext& ctx) {
-        if (j.is_null()) out.path.clear();
-        else out.path = ctx.readAsset(j, "asset");
+        if (j.is_null())
+            out.path.clear();
+        else
+            out.path = ctx.readAsset(j, "asset");
     }
     static std::string print(const AssetPath& a) { return a.path; }
 };

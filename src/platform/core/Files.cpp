@@ -39,7 +39,8 @@ std::optional<std::string> syncFolder(const std::string& folder) {
 
 } // namespace
 
-std::optional<std::string> writeFileAtomic(const std::filesystem::path& file, std::string_view bytes) {
+std::optional<std::string> writeFileAtomic(const std::filesystem::path& file,
+                                           std::string_view bytes) {
     const std::string path = file.string();
     // A unique name (mode 0600), so that two writers never share a temporary file.
     std::string temp = path + ".tmp-XXXXXX";
@@ -47,10 +48,13 @@ std::optional<std::string> writeFileAtomic(const std::filesystem::path& file, st
     if (fd < 0) return failure("create a temporary file for", path, errno);
 
     std::optional<std::string> error;
-    if (!writeAll(fd, bytes)) error = failure("write", temp, errno);
-    else if (::fsync(fd) != 0) error = failure("sync", temp, errno);
+    if (!writeAll(fd, bytes))
+        error = failure("write", temp, errno);
+    else if (::fsync(fd) != 0)
+        error = failure("sync", temp, errno);
     if (::close(fd) != 0 && !error) error = failure("close", temp, errno);
-    if (!error && ::rename(temp.c_str(), path.c_str()) != 0) error = failure("rename " + temp + " to", path, errno);
+    if (!error && ::rename(temp.c_str(), path.c_str()) != 0)
+        error = failure("rename " + temp + " to", path, errno);
     if (error) {
         ::unlink(temp.c_str());
         return error;

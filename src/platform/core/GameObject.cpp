@@ -23,7 +23,8 @@ GameObject::GameObject(std::string name, Scene& scene) : scene_(&scene) {
 
 GameObject::~GameObject() {
     // Components go in reverse order so the transform, which others may read, goes last.
-    while (!components_.empty()) components_.pop_back();
+    while (!components_.empty())
+        components_.pop_back();
 }
 
 bool GameObject::activeInHierarchy() const {
@@ -34,7 +35,8 @@ bool GameObject::activeInHierarchy() const {
 
 void GameObject::SetActive(bool value) {
     if (activeSelf_ == value) return;
-    const bool parentActive = !transform_->parent() || transform_->parent()->gameObject().activeInHierarchy();
+    const bool parentActive =
+        !transform_->parent() || transform_->parent()->gameObject().activeInHierarchy();
     activeSelf_ = value; // first, so that OnDisable already reads the object as inactive
     if (!value && parentActive && hasEngine()) engine().internal().deactivateTree(*transform_);
     if (value && parentActive && hasEngine() && engine().internal().assembling == 0)

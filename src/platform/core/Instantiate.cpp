@@ -19,7 +19,8 @@ struct CloneScope {
 
 void copyFields(const TypeInfo* type, Object& dst, const Object& src) {
     for (const TypeInfo* t = type; t; t = t->base)
-        for (const auto& f : t->fields) f.copy(dst, src);
+        for (const auto& f : t->fields)
+            f.copy(dst, src);
 }
 
 void remapFields(const TypeInfo* type, Object& obj, const RemapFn& fn) {
@@ -46,7 +47,8 @@ GameObject& cloneOne(const GameObject& src, Scene& scene, std::map<const Object*
         if (c.get() == &st) continue;
         const TypeInfo* type = c->type();
         if (!type || !type->create) {
-            logWarning("Instantiate: a component of " + src.name() + " has no registered type and is not copied");
+            logWarning("Instantiate: a component of " + src.name() +
+                       " has no registered type and is not copied");
             continue;
         }
         Component& copy = dst.addComponent(*type);
@@ -78,7 +80,8 @@ GameObject* Engine::instantiate(const GameObject& original, Transform* parent) {
             return it == map.end() ? nullptr : it->second;
         };
         for (GameObject* go : order)
-            for (const auto& c : go->components()) remapFields(c->type(), *c, remap);
+            for (const auto& c : go->components())
+                remapFields(c->type(), *c, remap);
         root->setName(original.name() + "(Clone)");
         if (parent) root->transform().setParent(parent, false);
     }
@@ -92,7 +95,8 @@ GameObject* Engine::instantiatePrefab(std::string_view name, Transform* parent) 
         return stagePrefab(*assets_, name);
     }();
     if (!staged.ok()) {
-        for (const auto& e : staged.errors) logError(e);
+        for (const auto& e : staged.errors)
+            logError(e);
         return nullptr;
     }
     Scene* scene = parent ? parent->gameObject().scene() : scenes_->activeScene();
@@ -100,7 +104,8 @@ GameObject* Engine::instantiatePrefab(std::string_view name, Transform* parent) 
     GameObject* root = staged.roots.front();
     {
         CloneScope assembling(*internal_);
-        for (GameObject* go : staged.order) scene->adoptFrom(*staged.scene, *go);
+        for (GameObject* go : staged.order)
+            scene->adoptFrom(*staged.scene, *go);
         staged.scene->removeRoot(*root);
         scene->addRoot(*root);
         root->setName(root->name() + "(Clone)");
@@ -110,10 +115,18 @@ GameObject* Engine::instantiatePrefab(std::string_view name, Transform* parent) 
     return root;
 }
 
-GameObject& createGameObject(std::string name) { return engine().createGameObject(std::move(name)); }
-void Destroy(Object* object, float delay) { engine().destroy(object, delay); }
-void DestroyImmediate(Object* object) { engine().destroyImmediate(object); }
-void DontDestroyOnLoad(GameObject& object) { engine().dontDestroyOnLoad(object); }
+GameObject& createGameObject(std::string name) {
+    return engine().createGameObject(std::move(name));
+}
+void Destroy(Object* object, float delay) {
+    engine().destroy(object, delay);
+}
+void DestroyImmediate(Object* object) {
+    engine().destroyImmediate(object);
+}
+void DontDestroyOnLoad(GameObject& object) {
+    engine().dontDestroyOnLoad(object);
+}
 GameObject* Instantiate(const GameObject& original, Transform* parent) {
     return engine().instantiate(original, parent);
 }

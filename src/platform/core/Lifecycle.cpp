@@ -45,7 +45,8 @@ void In::activateTree(Transform& t) {
     GameObject& go = t.gameObject();
     if (!go.activeInHierarchy()) return;
     wakeObject(go);
-    for (Transform* child : std::vector<Transform*>(t.children())) activateTree(*child);
+    for (Transform* child : std::vector<Transform*>(t.children()))
+        activateTree(*child);
 }
 
 void In::deactivateTree(Transform& t) {
@@ -54,7 +55,8 @@ void In::deactivateTree(Transform& t) {
     for (Transform* child : std::vector<Transform*>(t.children()))
         if (child->gameObject().activeSelf()) deactivateTree(*child);
     stopTasksOfObject(go);
-    for (std::size_t i = 0; i < go.components().size(); ++i) disableComponent(*go.components()[i]);
+    for (std::size_t i = 0; i < go.components().size(); ++i)
+        disableComponent(*go.components()[i]);
 }
 
 void In::destroyNow(Object& object) {
@@ -69,7 +71,8 @@ void In::destroyNow(Object& object) {
         destroyComponent(*c);
     } else {
         // Assets belong to whoever holds them and are freed with the last holder.
-        logWarning("Destroy: " + object.name() + " is an asset, not a scene object; nothing is destroyed");
+        logWarning("Destroy: " + object.name() +
+                   " is an asset, not a scene object; nothing is destroyed");
     }
 }
 
@@ -92,9 +95,11 @@ void In::destroyObjectTree(GameObject& go) {
         Transform* t = stack.back();
         stack.pop_back();
         tree.push_back(&t->gameObject());
-        for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) stack.push_back(*it);
+        for (auto it = t->children().rbegin(); it != t->children().rend(); ++it)
+            stack.push_back(*it);
     }
-    for (GameObject* g : tree) g->markDestroying();
+    for (GameObject* g : tree)
+        g->markDestroying();
     if (go.activeInHierarchy()) deactivateTree(go.transform());
     for (GameObject* g : tree) {
         stopTasksOfObject(*g);
@@ -102,7 +107,8 @@ void In::destroyObjectTree(GameObject& go) {
             ComponentAccess::destroying(*c) = true;
             removeFromHookLists(*c);
             Component* raw = c.get();
-            std::erase_if(invocations, [raw](const Invocation& i) { return i.target.get() == raw; });
+            std::erase_if(invocations,
+                          [raw](const Invocation& i) { return i.target.get() == raw; });
         }
     }
     for (GameObject* g : tree)

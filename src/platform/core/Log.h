@@ -12,9 +12,15 @@ enum class LogLevel { Info, Warning, Error };
 std::string_view logLevelName(LogLevel level);
 
 void log(LogLevel level, std::string_view text);
-inline void logInfo(std::string_view text) { log(LogLevel::Info, text); }
-inline void logWarning(std::string_view text) { log(LogLevel::Warning, text); }
-inline void logError(std::string_view text) { log(LogLevel::Error, text); }
+inline void logInfo(std::string_view text) {
+    log(LogLevel::Info, text);
+}
+inline void logWarning(std::string_view text) {
+    log(LogLevel::Warning, text);
+}
+inline void logError(std::string_view text) {
+    log(LogLevel::Error, text);
+}
 
 using LogSink = std::function<void(LogLevel, std::string_view)>;
 

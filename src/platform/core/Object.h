@@ -50,9 +50,13 @@ inline Object* find(Handle handle) {
     const detail::Slot& slot = detail::slots[handle.index];
     return slot.generation == handle.generation ? slot.object : nullptr;
 }
-inline std::size_t liveCount() { return detail::live; }
+inline std::size_t liveCount() {
+    return detail::live;
+}
 // Changes whenever an object is destroyed; lets holders of many handles skip re-checking them.
-inline std::uint64_t destructionCount() { return detail::destroyed; }
+inline std::uint64_t destructionCount() {
+    return detail::destroyed;
+}
 } // namespace registry
 
 template <class T> class Ref {
@@ -62,8 +66,7 @@ public:
     Ref(T* object) : handle_(object ? static_cast<const Object*>(object)->handle() : Handle{}) {}
     Ref(T& object) : Ref(&object) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
     T* get() const {
         Object* o = registry::find(handle_);

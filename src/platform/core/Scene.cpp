@@ -9,7 +9,8 @@ Scene::Scene(std::string name, std::string path, int buildIndex)
 
 Scene::~Scene() {
     // Children before parents, as the objects were created parents first.
-    while (!objects_.empty()) objects_.pop_back();
+    while (!objects_.empty())
+        objects_.pop_back();
 }
 
 GameObject* Scene::find(std::string_view path) const {
@@ -43,11 +44,15 @@ std::unique_ptr<GameObject> Scene::release(GameObject& object) {
 }
 
 void Scene::addRoot(GameObject& object, int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= roots_.size()) roots_.push_back(&object);
-    else roots_.insert(roots_.begin() + index, &object);
+    if (index < 0 || static_cast<std::size_t>(index) >= roots_.size())
+        roots_.push_back(&object);
+    else
+        roots_.insert(roots_.begin() + index, &object);
 }
 
-void Scene::removeRoot(GameObject& object) { std::erase(roots_, &object); }
+void Scene::removeRoot(GameObject& object) {
+    std::erase(roots_, &object);
+}
 
 GameObject& createGameObjectIn(Scene& scene, std::string name) {
     auto go = std::unique_ptr<GameObject>(new GameObject(std::move(name), scene));

@@ -42,7 +42,6 @@ public:
     void setLoaded(bool loaded) { loaded_ = loaded; }
 
 private:
-
     std::string name_;
     std::string path_;
     int buildIndex_;

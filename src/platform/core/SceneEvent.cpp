@@ -14,7 +14,8 @@ void SceneEvent::Invoke() const {
         call.method->invoke(*target, call.argument);
     }
     const auto listeners = listeners_;
-    for (const auto& l : listeners) l();
+    for (const auto& l : listeners)
+        l();
 }
 
 bool readArgument(const MethodInfo& method, const Json* arg, Value& out, ReadContext& ctx,
@@ -29,16 +30,25 @@ bool readArgument(const MethodInfo& method, const Json* arg, Value& out, ReadCon
         return true;
     }
     if (!arg) {
-        ctx.error(method.name + " needs " + std::string(argKindName(method.arg)) + " argument \"arg\"");
+        ctx.error(method.name + " needs " + std::string(argKindName(method.arg)) +
+                  " argument \"arg\"");
         return false;
     }
     ReadContext::Scope s(ctx, "arg");
     const std::size_t before = ctx.errorCount();
     switch (method.arg) {
-    case ArgKind::Bool: FieldCodec<bool>::read(out.b, *arg, ctx); break;
-    case ArgKind::Int: FieldCodec<int>::read(out.i, *arg, ctx); break;
-    case ArgKind::Float: FieldCodec<float>::read(out.f, *arg, ctx); break;
-    case ArgKind::String: FieldCodec<std::string>::read(out.s, *arg, ctx); break;
+    case ArgKind::Bool:
+        FieldCodec<bool>::read(out.b, *arg, ctx);
+        break;
+    case ArgKind::Int:
+        FieldCodec<int>::read(out.i, *arg, ctx);
+        break;
+    case ArgKind::Float:
+        FieldCodec<float>::read(out.f, *arg, ctx);
+        break;
+    case ArgKind::String:
+        FieldCodec<std::string>::read(out.s, *arg, ctx);
+        break;
     case ArgKind::Enum: {
         if (!arg->is_string()) {
             codec::expect(ctx, *arg, "an enum name");
@@ -61,7 +71,8 @@ bool readArgument(const MethodInfo& method, const Json* arg, Value& out, ReadCon
     case ArgKind::Data:
         if (method.readData) method.readData(out, *arg, ctx);
         break;
-    case ArgKind::None: break;
+    case ArgKind::None:
+        break;
     }
     return ctx.errorCount() == before;
 }
@@ -69,7 +80,8 @@ bool readArgument(const MethodInfo& method, const Json* arg, Value& out, ReadCon
 void readPersistentCall(PersistentCall& call, const Json& j, ReadContext& ctx) {
     if (!j.is_object()) return codec::expect(ctx, j, "a call { target, type, method, arg }");
     for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.key() != "target" && it.key() != "type" && it.key() != "method" && it.key() != "arg") {
+        if (it.key() != "target" && it.key() != "type" && it.key() != "method" &&
+            it.key() != "arg") {
             ReadContext::Scope s(ctx, it.key());
             ctx.error("unknown key in a call");
         }
@@ -113,7 +125,8 @@ void readPersistentCall(PersistentCall& call, const Json& j, ReadContext& ctx) {
     };
     t.accepts = [type](Object* o) { return type->isInstance && type->isInstance(*o); };
     ReadContext::Scope s(ctx, "target");
-    ctx.readRef(Json{{"ref", target}}, std::move(t), [&call](Object* o) { call.target = Ref<Object>(o); });
+    ctx.readRef(Json{{"ref", target}}, std::move(t),
+                [&call](Object* o) { call.target = Ref<Object>(o); });
 }
 
 void FieldCodec<SceneEvent>::read(SceneEvent& out, const Json& j, ReadContext& ctx) {

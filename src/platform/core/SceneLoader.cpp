@@ -14,8 +14,8 @@ namespace {
 constexpr int kMaxPrefabDepth = 16;
 
 const std::set<std::string, std::less<>> kObjectKeys = {
-    "id", "name", "tag", "layer", "active", "position", "rotation", "scale",
-    "parent", "children", "components", "prefab"};
+    "id",       "name",  "tag",    "layer",    "active",     "position",
+    "rotation", "scale", "parent", "children", "components", "prefab"};
 
 // Keeps new components from waking while a file is being assembled.
 struct AssemblyScope {
@@ -47,7 +47,8 @@ public:
         for (auto& [go, link] : parentLinks_) {
             auto it = ids_.find(link.id);
             if (it == ids_.end()) {
-                errorAt(link.pointer, "no object with id " + codec::quote(link.id) + " in this file");
+                errorAt(link.pointer,
+                        "no object with id " + codec::quote(link.id) + " in this file");
                 continue;
             }
             if (it->second == go || it->second->transform().isChildOf(go->transform())) {
@@ -57,7 +58,8 @@ public:
             go->transform().setParent(&it->second->transform(), false);
             std::erase(roots, go);
         }
-        for (auto& ref : pending_) resolve(ref);
+        for (auto& ref : pending_)
+            resolve(ref);
     }
 
     std::vector<GameObject*> order;
@@ -66,13 +68,16 @@ public:
 
     std::map<std::string, Ref<GameObject>, std::less<>> idMap() const {
         std::map<std::string, Ref<GameObject>, std::less<>> out;
-        for (const auto& [id, go] : ids_) out.emplace(id, Ref<GameObject>(go));
+        for (const auto& [id, go] : ids_)
+            out.emplace(id, Ref<GameObject>(go));
         return out;
     }
 
 protected:
     void deferRef(PendingRef ref) override { pending_.push_back(std::move(ref)); }
-    bool assetExists(std::string_view path, std::string_view) override { return assets_.exists(path); }
+    bool assetExists(std::string_view path, std::string_view) override {
+        return assets_.exists(path);
+    }
     std::string fileName() const override { return display_; }
 
 private:
@@ -95,7 +100,8 @@ private:
             }
             return false;
         };
-        return doc.json->is_object() && doc.json->contains("objects") && walk((*doc.json)["objects"]);
+        return doc.json->is_object() && doc.json->contains("objects") &&
+               walk((*doc.json)["objects"]);
     }
 
     GameObject* lookUp(PendingRef& ref, bool& ok) {
@@ -109,13 +115,14 @@ private:
         }
         if (Scene* other = hasEngine() ? engine().scenes().getSceneByName(ref.scene) : nullptr) {
             if (GameObject* go = other->findById(ref.id)) return go;
-            errorAt(ref.pointer, "no object with id " + codec::quote(ref.id) + " in the loaded scene " +
-                                     codec::quote(ref.scene));
+            errorAt(ref.pointer, "no object with id " + codec::quote(ref.id) +
+                                     " in the loaded scene " + codec::quote(ref.scene));
             ok = false;
             return nullptr;
         }
         if (!declares(ref.scene, ref.id)) {
-            errorAt(ref.pointer, "scene " + codec::quote(ref.scene) + " has no object with id " + codec::quote(ref.id));
+            errorAt(ref.pointer, "scene " + codec::quote(ref.scene) + " has no object with id " +
+                                     codec::quote(ref.id));
             ok = false;
             return nullptr;
         }
@@ -134,15 +141,19 @@ private:
         GameObject& go = *found;
         Object* target = nullptr;
         if (!ref.explicitType.empty()) {
-            if (ref.explicitType == "GameObject") target = &go;
-            else if (ref.explicitType == "Transform") target = &go.transform();
-            else if (const TypeInfo* t = types::find(ref.explicitType)) target = go.getComponent(*t);
+            if (ref.explicitType == "GameObject")
+                target = &go;
+            else if (ref.explicitType == "Transform")
+                target = &go.transform();
+            else if (const TypeInfo* t = types::find(ref.explicitType))
+                target = go.getComponent(*t);
             else {
                 errorAt(ref.pointer + "/type", "unknown type " + codec::quote(ref.explicitType));
                 return;
             }
             if (!target) {
-                errorAt(ref.pointer, "object " + codec::quote(ref.id) + " has no " + ref.explicitType);
+                errorAt(ref.pointer,
+                        "object " + codec::quote(ref.id) + " has no " + ref.explicitType);
                 return;
             }
             if (!ref.target.accepts(target)) {
@@ -152,7 +163,8 @@ private:
         } else {
             target = ref.target.pick(go);
             if (!target) {
-                errorAt(ref.pointer, "object " + codec::quote(ref.id) + " has no " + ref.target.typeName);
+                errorAt(ref.pointer,
+                        "object " + codec::quote(ref.id) + " has no " + ref.target.typeName);
                 return;
             }
         }
@@ -182,8 +194,10 @@ private:
             order.push_back(go);
         }
         applyObjectKeys(*go, j);
-        if (parent) go->transform().setParent(parent, false);
-        else roots.push_back(go);
+        if (parent)
+            go->transform().setParent(parent, false);
+        else
+            roots.push_back(go);
         if (j.contains("id")) {
             const std::string id = text(j, "id");
             Scope s(*this, "id");
@@ -255,7 +269,8 @@ private:
             return nullptr;
         }
         if (depth_ >= kMaxPrefabDepth) {
-            error("prefabs nest deeper than " + std::to_string(kMaxPrefabDepth) + " (a prefab contains itself?)");
+            error("prefabs nest deeper than " + std::to_string(kMaxPrefabDepth) +
+                  " (a prefab contains itself?)");
             return nullptr;
         }
         const std::string name = j["prefab"].get<std::string>();
@@ -268,10 +283,12 @@ private:
         Builder sub(assets_, AssetDatabase::display(file), scene_, depth_ + 1);
         sub.validating_ = validating_;
         sub.buildFile(*doc.json);
-        for (auto& e : sub.errors()) errors_.push_back(e);
+        for (auto& e : sub.errors())
+            errors_.push_back(e);
         order.insert(order.end(), sub.order.begin(), sub.order.end());
         if (sub.roots.size() != 1) {
-            if (sub.errorCount() == 0) error("prefab " + codec::quote(name) + " must have exactly one root object");
+            if (sub.errorCount() == 0)
+                error("prefab " + codec::quote(name) + " must have exactly one root object");
             return nullptr;
         }
         return sub.roots.front();
@@ -305,7 +322,8 @@ private:
             const TypeInfo* type = types::find(typeName);
             if (!type || !type->create) {
                 Scope st(*this, "type");
-                error(type ? typeName + " cannot be added to an object" : "unknown type " + codec::quote(typeName));
+                error(type ? typeName + " cannot be added to an object"
+                           : "unknown type " + codec::quote(typeName));
                 continue;
             }
             Component& comp = go.addComponent(*type);
@@ -374,7 +392,8 @@ StagedObjects stagePrefab(AssetDatabase& assets, std::string_view prefabName, bo
     auto scene = std::make_unique<Scene>("(prefab)", file.string(), -1);
     auto staged = stageFile(assets, file, std::move(scene), 0, validating);
     if (staged.ok() && staged.roots.size() != 1) {
-        staged.errors.push_back(AssetDatabase::display(file) + ": a prefab must have exactly one root object");
+        staged.errors.push_back(AssetDatabase::display(file) +
+                                ": a prefab must have exactly one root object");
         staged.scene.reset();
     }
     return staged;

@@ -10,11 +10,14 @@
 namespace platform {
 namespace {
 
-bool isFile(std::string_view s) { return s.size() > 5 && s.substr(s.size() - 5) == ".json"; }
+bool isFile(std::string_view s) {
+    return s.size() > 5 && s.substr(s.size() - 5) == ".json";
+}
 
 std::string sceneNameFromFile(AssetDatabase& assets, const std::filesystem::path& file) {
     auto doc = assets.json(file);
-    if (doc.json && doc.json->is_object() && doc.json->contains("scene") && (*doc.json)["scene"].is_string())
+    if (doc.json && doc.json->is_object() && doc.json->contains("scene") &&
+        (*doc.json)["scene"].is_string())
         return (*doc.json)["scene"].get<std::string>();
     std::string stem = file.filename().string();
     if (auto dot = stem.find('.'); dot != std::string::npos) stem.resize(dot);
@@ -25,11 +28,14 @@ std::string sceneNameFromFile(AssetDatabase& assets, const std::filesystem::path
 
 SceneManager::SceneManager(Engine& engine) : engine_(engine) {}
 
-SceneManager::~SceneManager() { unloadAll(); }
+SceneManager::~SceneManager() {
+    unloadAll();
+}
 
 void SceneManager::unloadAll() {
     pending_.clear();
-    while (!scenes_.empty()) unload(*scenes_.back());
+    while (!scenes_.empty())
+        unload(*scenes_.back());
 }
 
 int SceneManager::sceneCountInBuildSettings() const {
@@ -50,14 +56,16 @@ int SceneManager::buildIndexOf(std::string_view name) const {
 
 bool SceneManager::resolve(SceneOperation& op, std::string_view nameOrFile, int buildIndex) const {
     if (buildIndex >= 0 || !isFile(nameOrFile)) {
-        const std::string name = buildIndex >= 0 ? sceneNameAt(buildIndex) : std::string(nameOrFile);
+        const std::string name =
+            buildIndex >= 0 ? sceneNameAt(buildIndex) : std::string(nameOrFile);
         const int index = buildIndex >= 0 ? buildIndex : buildIndexOf(name);
         if (name.empty() || index < 0) {
-            logError(buildIndex >= 0
-                         ? "Scene with build index " + std::to_string(buildIndex) +
-                               " couldn't be loaded because it is not in the build list (assets/build.json)"
-                         : "Scene '" + name +
-                               "' couldn't be loaded because it has not been added to the build list (assets/build.json)");
+            logError(buildIndex >= 0 ? "Scene with build index " + std::to_string(buildIndex) +
+                                           " couldn't be loaded because it is not in the build "
+                                           "list (assets/build.json)"
+                                     : "Scene '" + name +
+                                           "' couldn't be loaded because it has not been added to "
+                                           "the build list (assets/build.json)");
             return false;
         }
         op.sceneName_ = name;
@@ -98,7 +106,9 @@ std::shared_ptr<SceneOperation> SceneManager::request(std::string_view nameOrFil
 std::shared_ptr<SceneOperation> SceneManager::loadScene(std::string_view n, LoadSceneMode m) {
     return request(n, -1, m, false);
 }
-std::shared_ptr<SceneOperation> SceneManager::loadScene(int i, LoadSceneMode m) { return request({}, i, m, false); }
+std::shared_ptr<SceneOperation> SceneManager::loadScene(int i, LoadSceneMode m) {
+    return request({}, i, m, false);
+}
 std::shared_ptr<SceneOperation> SceneManager::loadSceneAsync(std::string_view n, LoadSceneMode m) {
     return request(n, -1, m, true);
 }
@@ -125,8 +135,8 @@ LoadResult SceneManager::loadNow(std::string_view nameOrFile, LoadSceneMode mode
     return activate(op.file, op.sceneName_, op.buildIndex, mode);
 }
 
-LoadResult SceneManager::activate(const std::filesystem::path& file, std::string name, int buildIndex,
-                                  LoadSceneMode mode) {
+LoadResult SceneManager::activate(const std::filesystem::path& file, std::string name,
+                                  int buildIndex, LoadSceneMode mode) {
     StagedObjects staged = stageScene(engine_.assets(), file, std::move(name), buildIndex);
     LoadResult result;
     if (!staged.ok()) {
@@ -134,21 +144,25 @@ LoadResult SceneManager::activate(const std::filesystem::path& file, std::string
         return result;
     }
     if (mode == LoadSceneMode::Single)
-        while (!scenes_.empty()) unload(*scenes_.back());
+        while (!scenes_.empty())
+            unload(*scenes_.back());
     Scene& scene = *staged.scene;
     scenes_.push_back(std::move(staged.scene));
     if (!active_) active_ = &scene;
     wakeStaged(staged.order);
     result.scene = &scene;
-    for (auto& cb : std::vector(sceneLoaded)) cb(scene, mode);
+    for (auto& cb : std::vector(sceneLoaded))
+        cb(scene, mode);
     return result;
 }
 
 void SceneManager::unload(Scene& scene) {
     auto& in = engine_.internal();
     scene.setLoaded(false);
-    for (GameObject* root : std::vector<GameObject*>(scene.rootObjects())) in.destroyNow(*root);
-    auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& p) { return p.get() == &scene; });
+    for (GameObject* root : std::vector<GameObject*>(scene.rootObjects()))
+        in.destroyNow(*root);
+    auto it = std::find_if(scenes_.begin(), scenes_.end(),
+                           [&](const auto& p) { return p.get() == &scene; });
     if (active_ == &scene) active_ = nullptr;
     if (it != scenes_.end()) scenes_.erase(it);
     if (!active_ && !scenes_.empty()) active_ = scenes_.front().get();
@@ -173,15 +187,20 @@ void SceneManager::processPending() {
             continue;
         }
         LoadResult r = activate(op->file, op->sceneName_, op->buildIndex, op->mode);
-        for (const auto& e : r.errors) logError(e);
+        for (const auto& e : r.errors)
+            logError(e);
         op->failed_ = !r.ok();
         op->progress_ = 1;
         op->done_ = true;
     }
 }
 
-Scene* SceneManager::activeScene() const { return active_; }
-void SceneManager::setActiveScene(Scene& scene) { active_ = &scene; }
+Scene* SceneManager::activeScene() const {
+    return active_;
+}
+void SceneManager::setActiveScene(Scene& scene) {
+    active_ = &scene;
+}
 
 Scene* SceneManager::getSceneAt(int index) const {
     if (index < 0 || index >= sceneCount()) return nullptr;

@@ -12,7 +12,8 @@ namespace {
 // Moves a subtree's ownership to another scene (parenting across scenes moves the child).
 void moveTree(Transform& t, Scene& from, Scene& to) {
     to.adoptFrom(from, t.gameObject());
-    for (Transform* c : t.children()) moveTree(*c, from, to);
+    for (Transform* c : t.children())
+        moveTree(*c, from, to);
 }
 
 } // namespace
@@ -38,8 +39,10 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     const bool wasActive = go.activeInHierarchy();
     Scene* scene = go.scene();
 
-    if (parent_) std::erase(parent_->children_, this);
-    else if (scene) scene->removeRoot(go);
+    if (parent_)
+        std::erase(parent_->children_, this);
+    else if (scene)
+        scene->removeRoot(go);
     parent_ = parent;
     touch();
     if (parent_) {
@@ -76,7 +79,8 @@ int Transform::getSiblingIndex() const {
     if (parent_) {
         list = &parent_->children_;
     } else if (Scene* s = gameObject().scene()) {
-        for (GameObject* r : s->rootObjects()) roots.push_back(&r->transform());
+        for (GameObject* r : s->rootObjects())
+            roots.push_back(&r->transform());
         list = &roots;
     }
     if (!list) return 0;
@@ -96,12 +100,17 @@ void Transform::setSiblingIndex(int index) {
     }
 }
 
-void Transform::setAsLastSibling() { setSiblingIndex(1 << 30); }
-void Transform::setAsFirstSibling() { setSiblingIndex(0); }
+void Transform::setAsLastSibling() {
+    setSiblingIndex(1 << 30);
+}
+void Transform::setAsFirstSibling() {
+    setSiblingIndex(0);
+}
 
 Transform* Transform::root() {
     Transform* t = this;
-    while (t->parent_) t = t->parent_;
+    while (t->parent_)
+        t = t->parent_;
     return t;
 }
 
@@ -141,7 +150,8 @@ Matrix4x4 Transform::localToWorldMatrix() const {
 }
 
 Vector3 Transform::position() const {
-    return parent_ ? parent_->localToWorldMatrix().multiplyPoint3x4(localPosition_) : localPosition_;
+    return parent_ ? parent_->localToWorldMatrix().multiplyPoint3x4(localPosition_)
+                   : localPosition_;
 }
 
 Quaternion Transform::rotation() const {

@@ -18,32 +18,40 @@ template <class T> struct IsRef<Ref<T>> : std::true_type {};
 
 template <class A> constexpr ArgKind argKindOf() {
     using B = Bare<A>;
-    if constexpr (std::is_same_v<B, bool>) return ArgKind::Bool;
-    else if constexpr (std::is_integral_v<B>) return ArgKind::Int;
-    else if constexpr (std::is_floating_point_v<B>) return ArgKind::Float;
+    if constexpr (std::is_same_v<B, bool>)
+        return ArgKind::Bool;
+    else if constexpr (std::is_integral_v<B>)
+        return ArgKind::Int;
+    else if constexpr (std::is_floating_point_v<B>)
+        return ArgKind::Float;
     else if constexpr (std::is_same_v<B, std::string> || std::is_same_v<B, std::string_view>)
         return ArgKind::String;
-    else if constexpr (DescribedEnum<B>) return ArgKind::Enum;
-    else if constexpr (std::is_pointer_v<B> || IsRef<B>::value) return ArgKind::Object;
-    else return ArgKind::Data; // any other field type: a vector, a reflected struct ...
+    else if constexpr (DescribedEnum<B>)
+        return ArgKind::Enum;
+    else if constexpr (std::is_pointer_v<B> || IsRef<B>::value)
+        return ArgKind::Object;
+    else
+        return ArgKind::Data; // any other field type: a vector, a reflected struct ...
 }
 
 template <class P> struct RefPointee;
-template <class T> struct RefPointee<T*> {
-    using type = T;
-};
-template <class T> struct RefPointee<Ref<T>> {
-    using type = T;
-};
+template <class T> struct RefPointee<T*> { using type = T; };
+template <class T> struct RefPointee<Ref<T>> { using type = T; };
 
 template <class A> decltype(auto) convertArg(const Value& v) {
     using B = Bare<A>;
-    if constexpr (std::is_same_v<B, bool>) return v.b;
-    else if constexpr (std::is_integral_v<B>) return static_cast<B>(v.i);
-    else if constexpr (std::is_floating_point_v<B>) return static_cast<B>(v.f);
-    else if constexpr (std::is_same_v<B, std::string>) return (v.s);
-    else if constexpr (std::is_same_v<B, std::string_view>) return std::string_view(v.s);
-    else if constexpr (DescribedEnum<B>) return static_cast<B>(v.i);
+    if constexpr (std::is_same_v<B, bool>)
+        return v.b;
+    else if constexpr (std::is_integral_v<B>)
+        return static_cast<B>(v.i);
+    else if constexpr (std::is_floating_point_v<B>)
+        return static_cast<B>(v.f);
+    else if constexpr (std::is_same_v<B, std::string>)
+        return (v.s);
+    else if constexpr (std::is_same_v<B, std::string_view>)
+        return std::string_view(v.s);
+    else if constexpr (DescribedEnum<B>)
+        return static_cast<B>(v.i);
     else if constexpr (std::is_pointer_v<B>)
         return dynamic_cast<B>(v.object.get());
     else if constexpr (IsRef<B>::value)
@@ -105,12 +113,12 @@ public:
         return *this;
     }
     template <class M> TypeBuilder& staticField(std::string name, M* variable) {
-        info_.staticFields.push_back({std::move(name), [variable] { return FieldCodec<M>::print(*variable); }});
+        info_.staticFields.push_back(
+            {std::move(name), [variable] { return FieldCodec<M>::print(*variable); }});
         return *this;
     }
     template <class R, class C>
-        requires std::is_base_of_v<C, T>
-    TypeBuilder& method(std::string name, R (C::*fn)()) {
+    requires std::is_base_of_v<C, T> TypeBuilder& method(std::string name, R (C::*fn)()) {
         MethodInfo m;
         m.name = std::move(name);
         m.invoke = [fn](Object& o, const Value&) { (static_cast<T&>(o).*fn)(); };
@@ -118,8 +126,7 @@ public:
         return *this;
     }
     template <class R, class C, class A>
-        requires std::is_base_of_v<C, T>
-    TypeBuilder& method(std::string name, R (C::*fn)(A)) {
+    requires std::is_base_of_v<C, T> TypeBuilder& method(std::string name, R (C::*fn)(A)) {
         MethodInfo m;
         m.name = std::move(name);
         detail::describeArg<A>(m);

@@ -17,9 +17,12 @@ std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>>& table() {
 std::string escapePointerToken(std::string_view s) {
     std::string out;
     for (char c : s) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
     }
     return out;
 }
@@ -32,7 +35,8 @@ bool TypeInfo::isA(const TypeInfo& other) const {
     return false;
 }
 
-template <class V, class F> static const V* findIn(const TypeInfo* t, F member, std::string_view name) {
+template <class V, class F>
+static const V* findIn(const TypeInfo* t, F member, std::string_view name) {
     for (; t; t = t->base)
         for (const auto& m : t->*member)
             if (m.name == name) return &m;
@@ -79,7 +83,8 @@ const TypeInfo* find(std::string_view name) {
 
 std::vector<const TypeInfo*> all() {
     std::vector<const TypeInfo*> out;
-    for (const auto& [n, info] : table()) out.push_back(info.get());
+    for (const auto& [n, info] : table())
+        out.push_back(info.get());
     return out;
 }
 
@@ -101,7 +106,8 @@ void ReadContext::error(std::string message) {
 
 std::string ReadContext::pointer() const {
     std::string p;
-    for (const auto& seg : path_) p += "/" + (seg.isIndex ? std::to_string(seg.index) : escapePointerToken(seg.key));
+    for (const auto& seg : path_)
+        p += "/" + (seg.isIndex ? std::to_string(seg.index) : escapePointerToken(seg.key));
     return p;
 }
 
@@ -158,28 +164,43 @@ std::string ReadContext::readAsset(const Json& j, std::string_view kind) {
 
 std::string describeValue(const Value& v) {
     switch (v.kind) {
-    case ArgKind::None: return "";
-    case ArgKind::Bool: return v.b ? "true" : "false";
+    case ArgKind::None:
+        return "";
+    case ArgKind::Bool:
+        return v.b ? "true" : "false";
     case ArgKind::Int:
-    case ArgKind::Enum: return std::to_string(v.i);
-    case ArgKind::Float: return formatFloat(v.f);
-    case ArgKind::String: return v.s;
-    case ArgKind::Object: return v.object ? v.object->name() : "null";
-    case ArgKind::Data: return v.data.has_value() ? "{...}" : "null";
+    case ArgKind::Enum:
+        return std::to_string(v.i);
+    case ArgKind::Float:
+        return formatFloat(v.f);
+    case ArgKind::String:
+        return v.s;
+    case ArgKind::Object:
+        return v.object ? v.object->name() : "null";
+    case ArgKind::Data:
+        return v.data.has_value() ? "{...}" : "null";
     }
     return "";
 }
 
 std::string_view argKindName(ArgKind kind) {
     switch (kind) {
-    case ArgKind::None: return "no argument";
-    case ArgKind::Bool: return "a boolean";
-    case ArgKind::Int: return "an integer";
-    case ArgKind::Float: return "a number";
-    case ArgKind::String: return "a string";
-    case ArgKind::Object: return "a reference";
-    case ArgKind::Enum: return "an enum name";
-    case ArgKind::Data: return "a structured value";
+    case ArgKind::None:
+        return "no argument";
+    case ArgKind::Bool:
+        return "a boolean";
+    case ArgKind::Int:
+        return "an integer";
+    case ArgKind::Float:
+        return "a number";
+    case ArgKind::String:
+        return "a string";
+    case ArgKind::Object:
+        return "a reference";
+    case ArgKind::Enum:
+        return "an enum name";
+    case ArgKind::Data:
+        return "a structured value";
     }
     return "";
 }

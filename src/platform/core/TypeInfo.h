@@ -3,11 +3,10 @@
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
-#include <nlohmann/json.hpp>
-
 #include <any>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,10 +29,14 @@ public:
     // document being read, or a literal); temporaries are refused.
     class Scope {
     public:
-        Scope(ReadContext& ctx, std::string_view key) : ctx_(ctx) { ctx_.path_.push_back({key, 0, false}); }
+        Scope(ReadContext& ctx, std::string_view key) : ctx_(ctx) {
+            ctx_.path_.push_back({key, 0, false});
+        }
         Scope(ReadContext& ctx, const char* key) : Scope(ctx, std::string_view(key)) {}
         Scope(ReadContext& ctx, std::string&&) = delete;
-        Scope(ReadContext& ctx, std::size_t index) : ctx_(ctx) { ctx_.path_.push_back({{}, index, true}); }
+        Scope(ReadContext& ctx, std::size_t index) : ctx_(ctx) {
+            ctx_.path_.push_back({{}, index, true});
+        }
         ~Scope() { ctx_.path_.pop_back(); }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
@@ -44,12 +47,12 @@ public:
 
     // What a reference must point at: picks the wanted part of the object with that id.
     struct RefTarget {
-        std::string typeName;                         // for messages
-        std::function<Object*(GameObject&)> pick;     // the part of the field's type, if any
-        std::function<bool(Object*)> accepts;         // whether an explicitly typed part fits
+        std::string typeName;                     // for messages
+        std::function<Object*(GameObject&)> pick; // the part of the field's type, if any
+        std::function<bool(Object*)> accepts;     // whether an explicitly typed part fits
     };
-    // Reads { "ref": id } or { "ref": id, "type": T }, optionally with "scene": name for an object of
-    // another loaded scene; assign is called with the resolved object.
+    // Reads { "ref": id } or { "ref": id, "type": T }, optionally with "scene": name for an object
+    // of another loaded scene; assign is called with the resolved object.
     void readRef(const Json& j, RefTarget target, std::function<void(Object*)> assign);
     // Reads { "asset": path } and checks that the asset exists.
     std::string readAsset(const Json& j, std::string_view kind);
@@ -112,8 +115,8 @@ struct Value {
 struct MethodInfo {
     std::string name;
     ArgKind arg = ArgKind::None;
-    std::vector<std::string> enumNames;      // for Enum arguments, index = value
-    ReadContext::RefTarget refTarget;        // for Object arguments
+    std::vector<std::string> enumNames; // for Enum arguments, index = value
+    ReadContext::RefTarget refTarget;   // for Object arguments
     // For Data arguments: reads the JSON into Value::data (errors at the current pointer).
     std::function<void(Value&, const Json&, ReadContext&)> readData;
     std::function<void(Object&, const Value&)> invoke;

@@ -72,7 +72,8 @@ TEST_F(Objects, ComponentOnInactiveObjectWakesWhenTheObjectIsFirstActivated) {
     EXPECT_THAT(calls(), ElementsAre("child.Awake")) << "Awake even while disabled, no OnEnable";
     r.setEnabled(true);
     frames(1);
-    EXPECT_THAT(calls(), ElementsAre("child.Awake", "child.OnEnable", "child.Start", "child.Update"));
+    EXPECT_THAT(calls(),
+                ElementsAre("child.Awake", "child.OnEnable", "child.Start", "child.Update"));
 }
 
 TEST_F(Objects, ReparentingKeepsTheWorldPoseOrTheLocalValues) {

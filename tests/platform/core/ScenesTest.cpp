@@ -5,9 +5,8 @@
 #include "platform/core/SceneManager.h"
 #include "support/EngineFixture.h"
 
-#include <gmock/gmock.h>
-
 #include <fstream>
+#include <gmock/gmock.h>
 
 using namespace platform;
 using qmtest::calls;
@@ -36,7 +35,8 @@ protected:
             { "id": "c", "name": "C", "tag": "Player", "components": [ { "type": "TestRecorder", "label": "second" } ],
               "children": [ { "id": "d", "name": "D", "active": false } ] },
             { "id": "crate", "prefab": "Crate", "position": [5, 0, 0] } ] })");
-        write(assets.path() / "scenes/Third.scene.json", R"({ "scene": "Third", "objects": [ { "name": "E" } ] })");
+        write(assets.path() / "scenes/Third.scene.json",
+              R"({ "scene": "Third", "objects": [ { "name": "E" } ] })");
         write(assets.path() / "prefabs/Crate.prefab.json", R"({ "objects": [
             { "id": "root", "name": "Crate", "components": [ { "type": "TestRecorder", "spot": { "ref": "lid" } } ],
               "children": [ { "id": "lid", "name": "Lid" } ] } ] })");
@@ -49,7 +49,8 @@ protected:
     std::filesystem::path assetsDir() const override { return assets.path(); }
     std::string loadedNames() const {
         std::string s;
-        for (const auto& sc : engine->scenes().loaded()) s += (s.empty() ? "" : ",") + sc->name();
+        for (const auto& sc : engine->scenes().loaded())
+            s += (s.empty() ? "" : ",") + sc->name();
         return s;
     }
     qmtest::TempDir assets;
@@ -87,7 +88,8 @@ TEST_F(Scenes, SingleLoadReplacesAdditiveAddsAtTheEndOfTheFrame) {
     GameObject* crate = findGameObject("Crate");
     ASSERT_NE(crate, nullptr);
     EXPECT_EQ(crate->transform().position(), Vector3(5, 0, 0));
-    EXPECT_EQ(crate->getComponent<Recorder>()->spot.get(), &crate->transform().getChild(0)->transform());
+    EXPECT_EQ(crate->getComponent<Recorder>()->spot.get(),
+              &crate->transform().getChild(0)->transform());
 
     auto unload = sm.unloadSceneAsync("First");
     frames(1);
@@ -129,15 +131,18 @@ TEST_F(Scenes, ABrokenFileNamesFileAndPointerOfEachErrorAndLoadsNothing) {
     };
     const Case cases[] = {
         {R"({ "objects": [ { "name": "X" } )", "invalid JSON at byte"},
-        {R"({ "objects": [ { "components": [ { "type": "Nope" } ] } ] })", ":/objects/0/components/0/type: unknown type \"Nope\""},
+        {R"({ "objects": [ { "components": [ { "type": "Nope" } ] } ] })",
+         ":/objects/0/components/0/type: unknown type \"Nope\""},
         {R"({ "objects": [ { "components": [ { "type": "TestRecorder", "sped": 2 } ] } ] })",
          ":/objects/0/components/0/sped: TestRecorder has no field \"sped\""},
         {R"({ "objects": [ { "components": [ { "type": "TestRecorder", "speed": "fast" } ] } ] })",
          ":/objects/0/components/0/speed: expected a number, found a string"},
         {R"({ "objects": [ { "id": "x", "components": [ { "type": "TestRecorder", "other": { "ref": "y" } } ] } ] })",
          ":/objects/0/components/0/other: no object with id \"y\" in this file"},
-        {R"({ "objects": [ { "id": "x" }, { "id": "x" } ] })", ":/objects/1/id: duplicate id \"x\""},
-        {R"({ "objects": [ { "nmae": "X" } ] })", ":/objects/0/nmae: unknown key \"nmae\" of an object"},
+        {R"({ "objects": [ { "id": "x" }, { "id": "x" } ] })",
+         ":/objects/1/id: duplicate id \"x\""},
+        {R"({ "objects": [ { "nmae": "X" } ] })",
+         ":/objects/0/nmae: unknown key \"nmae\" of an object"},
         {R"({ "objects": [ { "id": "x", "components": [ { "type": "TestRecorder", "other": { "ref": "x", "type": "Transform" } } ] } ] })",
          ":/objects/0/components/0/other: Transform is not a TestRecorder"},
         {R"({ "objects": [ { "prefab": "Missing" } ] })", ":/objects/0/prefab: prefab \"Missing\""},
@@ -146,7 +151,8 @@ TEST_F(Scenes, ABrokenFileNamesFileAndPointerOfEachErrorAndLoadsNothing) {
         write(assets.path() / "scenes/Broken.scene.json", c.json);
         engine->assets().clearCache();
         calls().clear();
-        auto r = engine->scenes().loadNow((assets.path() / "scenes/Broken.scene.json").string(), LoadSceneMode::Additive);
+        auto r = engine->scenes().loadNow((assets.path() / "scenes/Broken.scene.json").string(),
+                                          LoadSceneMode::Additive);
         EXPECT_FALSE(r.ok()) << c.json;
         ASSERT_FALSE(r.errors.empty()) << c.json;
         EXPECT_THAT(r.errors.front(), HasSubstr("Broken.scene.json")) << c.json;
@@ -173,16 +179,20 @@ TEST_F(Scenes, ReferencesIntoAnotherLoadedSceneResolveByTheIdInItsFile) {
     auto linker = (assets.path() / "scenes/Linker.scene.json").string();
 
     ASSERT_TRUE(engine->scenes().loadNow(linker, LoadSceneMode::Additive).ok());
-    EXPECT_FALSE(findGameObject("L")->getComponent<Recorder>()->other) << "First is not loaded: empty";
+    EXPECT_FALSE(findGameObject("L")->getComponent<Recorder>()->other)
+        << "First is not loaded: empty";
     EXPECT_TRUE(log.contains(LogLevel::Warning, "scene \"First\" is not loaded"));
 
     ASSERT_TRUE(engine->scenes().loadNow("First").ok());
     ASSERT_TRUE(engine->scenes().loadNow(linker, LoadSceneMode::Additive).ok());
-    EXPECT_EQ(findGameObject("L")->getComponent<Recorder>()->other.get(), findGameObject("A")->getComponent<Recorder>());
+    EXPECT_EQ(findGameObject("L")->getComponent<Recorder>()->other.get(),
+              findGameObject("A")->getComponent<Recorder>());
 
-    auto bad = engine->scenes().loadNow((assets.path() / "scenes/BadLinker.scene.json").string(), LoadSceneMode::Additive);
+    auto bad = engine->scenes().loadNow((assets.path() / "scenes/BadLinker.scene.json").string(),
+                                        LoadSceneMode::Additive);
     ASSERT_FALSE(bad.ok());
-    EXPECT_THAT(bad.errors.front(), HasSubstr("/objects/0/components/0/other: no object with id \"zz\" in the loaded scene \"First\""));
+    EXPECT_THAT(bad.errors.front(), HasSubstr("/objects/0/components/0/other: no object with id "
+                                              "\"zz\" in the loaded scene \"First\""));
 }
 
 TEST_F(Scenes, AReplacingLoadCancelsTheLoadsStillWaiting) {

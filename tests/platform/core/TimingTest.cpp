@@ -103,7 +103,8 @@ TEST_F(Timing, TasksStopWhenTheObjectIsSwitchedOffOrOnRequest) {
     frames(2);
     go->SetActive(true);
     frames(2);
-    EXPECT_EQ(runner->trace.size(), 2u) << "switching off ends the task; switching on does not restart it";
+    EXPECT_EQ(runner->trace.size(), 2u)
+        << "switching off ends the task; switching on does not restart it";
 
     runner->trace.clear();
     runner->StartCoroutine(runner->forever());

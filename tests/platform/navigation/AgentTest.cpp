@@ -54,7 +54,8 @@ TEST_F(Agents, WalksAroundTheWallAndStopsWithinItsStoppingDistanceAtRest) {
 
     a->setDestination(Vector3(-5, 0, -3));
     EXPECT_TRUE(a->pathPending());
-    EXPECT_EQ(a->pathStatus(), NavMeshPathStatus::PathComplete) << "the last plan's, until the next";
+    EXPECT_EQ(a->pathStatus(), NavMeshPathStatus::PathComplete)
+        << "the last plan's, until the next";
 }
 
 TEST_F(Agents, PausedAgentBrakesAndHoldsThenGoesOn) {
