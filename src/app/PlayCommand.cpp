@@ -5,8 +5,8 @@
 #include "app/ScenarioPlayer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/core/ScratchDir.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/ScratchDir.h"
 #include "platform/net/WebRequest.h"
 
 #if QM_HAS_DESKTOP
@@ -14,8 +14,8 @@
 #endif
 
 #include <charconv>
-#include <memory>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 namespace app {

@@ -30,11 +30,11 @@ struct RecordingStart {
     std::string version; // the build that made it
     std::uint64_t seed = 0;
     std::string scene;
-    std::map<std::string, int> settings;   // the stored settings
-    std::optional<std::string> save;       // the save file's bytes; empty: there was none
-    std::optional<std::string> device;     // device.json's text
-    std::optional<std::string> deviceId;   // device_id's text
-    std::optional<bool> reachable;         // the network as the run first saw it
+    std::map<std::string, int> settings; // the stored settings
+    std::optional<std::string> save;     // the save file's bytes; empty: there was none
+    std::optional<std::string> device;   // device.json's text
+    std::optional<std::string> deviceId; // device_id's text
+    std::optional<bool> reachable;       // the network as the run first saw it
 };
 
 // The start of a run about to begin in `engine` (before its first scene loads).
@@ -67,11 +67,9 @@ public:
     // Opens (replaces) the file and writes the header and `extraLines` (a driving scenario's calls
     // and loads, which the input alone would not reproduce). Null, with the error, when the file
     // cannot be written.
-    static std::unique_ptr<Recorder> open(platform::Engine& engine,
-                                          const std::filesystem::path& file,
-                                          const RecordingStart& start,
-                                          const std::vector<platform::Json>& extraLines,
-                                          std::string& error);
+    static std::unique_ptr<Recorder>
+    open(platform::Engine& engine, const std::filesystem::path& file, const RecordingStart& start,
+         const std::vector<platform::Json>& extraLines, std::string& error);
     ~Recorder(); // finish()
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
@@ -91,15 +89,15 @@ private:
     void sampleInput(int frame);
     void checkpoint(int frame);
     // One line, "frame" first as hand-written scenarios have it: {"frame": F, key: value, ...}.
-    void line(int frame, const char* key, const platform::Json& value,
-              const char* key2 = nullptr, const platform::Json& value2 = {});
+    void line(int frame, const char* key, const platform::Json& value, const char* key2 = nullptr,
+              const platform::Json& value2 = {});
     void flush();
 
     platform::Engine& engine_;
     std::FILE* file_;
     std::filesystem::path path_;
     int system_ = 0;
-    std::string buffer_; // lines not yet written
+    std::string buffer_;              // lines not yet written
     std::vector<std::int64_t> steps_; // microseconds of the frames from stepsFrom_ on
     int stepsFrom_ = 0;
     int frames_ = 0;
@@ -107,8 +105,8 @@ private:
     int lastCheckpointFrame_ = -1;
     bool inStep_ = false; // between beforeStep and the frame's end
     double nextCheckpoint_ = 1;
-    std::vector<float> axes_;       // the last written raw value of each axis
-    std::vector<bool> buttons_;     // the last written held state of each button
+    std::vector<float> axes_;   // the last written raw value of each axis
+    std::vector<bool> buttons_; // the last written held state of each button
     float screen_[2] = {0, 0};
     std::optional<StateSnapshot> last_; // the state of the last checkpoint
     bool finished_ = false;

@@ -72,8 +72,7 @@ std::string versionWarning(const RecordingStart& start) {
     if (start.version == kBuildVersion) return {};
     return "This recording was made by Quillmoor " +
            (start.version.empty() ? std::string("(no version)") : start.version) +
-           "; this is Quillmoor " + std::string(kBuildVersion) +
-           ". It may not replay identically";
+           "; this is Quillmoor " + std::string(kBuildVersion) + ". It may not replay identically";
 }
 
 ReplayCheck::ReplayCheck(platform::Engine& engine, RecordingFile recording, std::FILE* out)
@@ -125,8 +124,8 @@ int ReplayCheck::finish(int framesRun) {
         double t = 0;
         for (int f = 0; f < framesRun; ++f)
             t += stepOf(f);
-        print("[replay] diverged at frame " + std::to_string(framesRun - 1) + " (t = " +
-              seconds(t) + " s): the game quit, the recording goes on to frame " +
+        print("[replay] diverged at frame " + std::to_string(framesRun - 1) +
+              " (t = " + seconds(t) + " s): the game quit, the recording goes on to frame " +
               std::to_string(frames() - 1));
         return kDivergedExitCode;
     }

@@ -34,7 +34,7 @@ struct RecordingFile {
         int line = 0;
         platform::Json body;
     };
-    std::vector<Checkpoint> checkpoints; // by frame
+    std::vector<Checkpoint> checkpoints;            // by frame
     std::vector<std::pair<int, std::string>> marks; // frame, comment
     int cutLine = 0;
 };

@@ -64,8 +64,8 @@ struct ScenarioActions {
 };
 
 const ScenarioActions::Action ScenarioActions::table[] = {
-    {"axis", R"({"frame": N, "axis": name, "value": number} (held until changed))", "value", nullptr,
-     [](const Json& j) { return j["axis"].is_string() && j["value"].is_number(); },
+    {"axis", R"({"frame": N, "axis": name, "value": number} (held until changed))", "value",
+     nullptr, [](const Json& j) { return j["axis"].is_string() && j["value"].is_number(); },
      [](ScenarioPlayer& p, const Json& j, int) {
          if (p.devices_.setAxis)
              p.devices_.setAxis(j["axis"].get<std::string>(), j["value"].get<float>());
@@ -96,7 +96,8 @@ const ScenarioActions::Action ScenarioActions::table[] = {
          else
              p.fail(line, "clicks need the UI kit");
      }},
-    {"call", R"({"frame": N, "call": {"target": T, "type": Type, "method": M, "arg": A}})", nullptr, nullptr,
+    {"call", R"({"frame": N, "call": {"target": T, "type": Type, "method": M, "arg": A}})", nullptr,
+     nullptr,
      [](const Json& j) {
          const Json& c = j["call"];
          return c.is_object() && nonEmptyString(c, "type") && nonEmptyString(c, "method") &&

@@ -19,9 +19,9 @@ using platform::Json;
 
 namespace {
 
-constexpr double kPositionUnitsPerMetre = 1e4;  // 0.1 mm
-constexpr double kAngleUnitsPerDegree = 100;    // 0.01 degrees
-constexpr std::int64_t kFullTurn = 360 * 100;   // in angle units
+constexpr double kPositionUnitsPerMetre = 1e4; // 0.1 mm
+constexpr double kAngleUnitsPerDegree = 100;   // 0.01 degrees
+constexpr std::int64_t kFullTurn = 360 * 100;  // in angle units
 
 constexpr std::uint64_t kFnvOffset = 14695981039346656037ull;
 constexpr std::uint64_t kFnvPrime = 1099511628211ull;
@@ -78,8 +78,8 @@ private:
                      parent.rotation * platform::Vector3::scale(parent.scale, t.localPosition());
         w.rotation = parent.rotation * t.localRotation();
         w.scale = platform::Vector3::scale(parent.scale, t.localScale());
-        std::string path = parentPath ? *parentPath + "/" + t.gameObject().name()
-                                      : t.gameObject().name();
+        std::string path =
+            parentPath ? *parentPath + "/" + t.gameObject().name() : t.gameObject().name();
         const int seen = ++seen_[path];
         ObjectState& o = out_.objects.emplace_back();
         o.path = seen > 1 ? path + "#" + std::to_string(seen) : path;
@@ -137,7 +137,8 @@ std::string coordinates(const Pose& p, std::size_t from, double unitsPerOne, int
         if (p[i] == kNotFinite)
             std::snprintf(buf, sizeof buf, "not a number");
         else
-            std::snprintf(buf, sizeof buf, "%.*f", decimals, static_cast<double>(p[i]) / unitsPerOne);
+            std::snprintf(buf, sizeof buf, "%.*f", decimals,
+                          static_cast<double>(p[i]) / unitsPerOne);
         out += (i == from ? "" : ", ") + std::string(buf);
     }
     return out + ")";
@@ -167,14 +168,13 @@ std::vector<std::string> compare(const RecordedState& a, const RecordedState& bN
     keys.insert(bNonObjects.settings.begin(), bNonObjects.settings.end());
     for (const auto& [key, unused] : keys) {
         const std::string va = setting(a.settings, key), vb = setting(bNonObjects.settings, key);
-        if (va != vb)
-            add("setting " + key + ": " + first + " " + va + ", " + second + " " + vb);
+        if (va != vb) add("setting " + key + ": " + first + " " + va + ", " + second + " " + vb);
     }
     if (a.save != bNonObjects.save)
-        add(std::string("save record: ") +
-            (!a.save            ? std::string("no file when ") + first
-             : !bNonObjects.save ? std::string("no file when ") + second
-                                 : std::string("its bytes differ")));
+        add(std::string("save record: ") + (!a.save ? std::string("no file when ") + first
+                                            : !bNonObjects.save
+                                                ? std::string("no file when ") + second
+                                                : std::string("its bytes differ")));
     std::size_t seen = 0;
     for (const auto& [path, pose] : bObjects) {
         const auto it = a.objects.find(*path);

@@ -40,8 +40,8 @@ std::string seconds(double t) {
 
 } // namespace
 
-int runReplayDiff(const std::filesystem::path& a, const std::filesystem::path& b,
-                  std::ostream& out, std::ostream& err) {
+int runReplayDiff(const std::filesystem::path& a, const std::filesystem::path& b, std::ostream& out,
+                  std::ostream& err) {
     const auto ra = load(a, err);
     const auto rb = load(b, err);
     if (!ra || !rb) return 1;
@@ -59,16 +59,16 @@ int runReplayDiff(const std::filesystem::path& a, const std::filesystem::path& b
             return 1;
         }
         if (ca.frame != cb.frame) {
-            out << "[replay-diff] checkpoint " << i + 1 << " is at frame " << ca.frame << " (t = "
-                << seconds(ca.time) << " s) in " << a.string() << " and at frame " << cb.frame
-                << " (t = " << seconds(cb.time) << " s) in " << b.string()
+            out << "[replay-diff] checkpoint " << i + 1 << " is at frame " << ca.frame
+                << " (t = " << seconds(ca.time) << " s) in " << a.string() << " and at frame "
+                << cb.frame << " (t = " << seconds(cb.time) << " s) in " << b.string()
                 << ": the runs' time steps differ, so their frames do not line up\n";
             return kDivergedExitCode;
         }
         if (ca.digest == cb.digest) continue;
         const auto diffs = differences(sa, sb, kDiffsListed + 1, "A", "B");
-        out << "[replay-diff] first difference at frame " << ca.frame << " (t = "
-            << seconds(ca.time) << " s), checkpoint " << i + 1 << " (A: " << a.string()
+        out << "[replay-diff] first difference at frame " << ca.frame
+            << " (t = " << seconds(ca.time) << " s), checkpoint " << i + 1 << " (A: " << a.string()
             << ", B: " << b.string() << "):\n";
         for (std::size_t k = 0; k < std::min(diffs.size(), kDiffsListed); ++k)
             out << "  " << diffs[k] << "\n";

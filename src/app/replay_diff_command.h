@@ -10,7 +10,7 @@ namespace app {
 
 // 0 when every checkpoint both have agrees, kDivergedExitCode (3) at the first that does not,
 // 1 when a file cannot be read as a recording.
-int runReplayDiff(const std::filesystem::path& a, const std::filesystem::path& b,
-                  std::ostream& out, std::ostream& err);
+int runReplayDiff(const std::filesystem::path& a, const std::filesystem::path& b, std::ostream& out,
+                  std::ostream& err);
 
 } // namespace app

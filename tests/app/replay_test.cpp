@@ -142,12 +142,14 @@ TEST_F(HouseRecording, ReplayDiffNamesTheFirstCheckpointAndTheObjectsThatDiffer)
     writeText(dir.path() / "data2" / "settings.json", R"({"sound": 1, "coin": 300})");
     // The same start, but the player stands still.
     const fs::path still = dir.path() / "still.jsonl";
-    writeText(still, R"({"frame": 419, "comment": "nothing happens"})" "\n");
+    writeText(still, R"({"frame": 419, "comment": "nothing happens"})"
+                     "\n");
     recordRun(dir.path() / "data2", "House", still.string(), other, 420);
 
     std::ostringstream out, err;
     EXPECT_EQ(app::runReplayDiff(file, file, out, err), 0) << err.str();
-    EXPECT_THAT(out.str(), ::testing::ContainsRegex(R"(\[replay-diff\] [0-9]+ checkpoints, identical)"));
+    EXPECT_THAT(out.str(),
+                ::testing::ContainsRegex(R"(\[replay-diff\] [0-9]+ checkpoints, identical)"));
     out.str("");
     EXPECT_EQ(app::runReplayDiff(file, other, out, err), app::kDivergedExitCode) << err.str();
     EXPECT_THAT(out.str(), ::testing::ContainsRegex(R"(\[replay-diff\] first difference at frame )"

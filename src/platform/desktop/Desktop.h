@@ -32,10 +32,10 @@ struct ButtonBindings {
 // What the window saw since the previous step, handed to DesktopConfig::onFrame right before each
 // engine.step (session recording and replay). The hook may change dt, the step about to be taken.
 struct FrameEvents {
-    int frame = 0;             // the frame about to be stepped, counted from 0
-    float dt = 0;              // seconds
-    int marks = 0;             // presses of F9, the tester's "bug here"
-    std::vector<bool> focus;   // focus changes broadcast since the last step, in order (true: back)
+    int frame = 0;           // the frame about to be stepped, counted from 0
+    float dt = 0;            // seconds
+    int marks = 0;           // presses of F9, the tester's "bug here"
+    std::vector<bool> focus; // focus changes broadcast since the last step, in order (true: back)
 };
 
 struct DesktopConfig {

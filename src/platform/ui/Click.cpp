@@ -123,8 +123,7 @@ std::string refusalOf(const Selectable& control) {
 
 ClickResult click(std::string_view path) {
     const std::string what = "Click on " + std::string(path);
-    return deliver<Button>(what, findByPath(path), "Button", true,
-                           invokeClick);
+    return deliver<Button>(what, findByPath(path), "Button", true, invokeClick);
 }
 
 ClickResult clickAt(Vector2 screenPoint) {
@@ -133,8 +132,7 @@ ClickResult clickAt(Vector2 screenPoint) {
     if (!control || !componentAs<Button>(*control)) return {false, "no button at this point"};
     const std::string what =
         "Click at " + toString(screenPoint) + " on " + pathOf(control->gameObject());
-    return deliver<Button>(what, &control->gameObject(), "Button", false,
-                           invokeClick);
+    return deliver<Button>(what, &control->gameObject(), "Button", false, invokeClick);
 }
 
 ClickResult enterText(std::string_view path, std::string_view text) {
