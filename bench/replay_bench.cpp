@@ -4,8 +4,8 @@
 #include "app/StateDigest.h"
 #include "core/GameConstants.h"
 #include "platform/core/Engine.h"
-#include "platform/core/ScratchDir.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/ScratchDir.h"
 #include "platform/input/InputSystem.h"
 
 #include <benchmark/benchmark.h>
@@ -112,8 +112,8 @@ void HeadlessReplayFiveMinutes(benchmark::State& state) {
         fs::create_directories(dir.path() / "data");
         platform::Engine engine({fs::path(QM_SOURCE_DIR) / "assets", dir.path() / "data", 1});
         std::string error;
-        auto recorder = app::Recorder::open(engine, file, app::startOf(engine, 1, "House"), {},
-                                            error);
+        auto recorder =
+            app::Recorder::open(engine, file, app::startOf(engine, 1, "House"), {}, error);
         const app::StartedRun run = app::startRun(engine, "House", std::nullopt);
         if (!recorder || !run.ok) {
             state.SkipWithError("the recording could not be made");

@@ -161,3 +161,48 @@ TEST_F(HouseRecording, ReplayDiffNamesTheFirstCheckpointAndTheObjectsThatDiffer)
     EXPECT_EQ(app::runReplayDiff(file, still, out, none), 1);
     EXPECT_THAT(none.str(), HasSubstr("not a recording"));
 }
+
+// The recording's own lines are checked when the file is read, like every scenario line, and the
+// steps must cover the frames without a gap.
+TEST(RecordingLines, MalformedOnesAreRefusedWithTheirLine) {
+    qmtest::TempDir dir;
+    const std::string header = R"({"frame":0,"recording":{"version":"0.9.0","scene":"House"}})";
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"frame":0,"steps":[16000]})"
+         "\n" +
+             header,
+         "must be the first line"},
+        {header + "\n"
+                  R"({"frame":0,"steps":[16000,-3]})",
+         "a \"steps\" line is"},
+        {header + "\n"
+                  R"({"frame":4,"checkpoint":{"t":1}})",
+         "a \"checkpoint\" line is"},
+        {header + "\n"
+                  R"({"frame":3,"screen":[0,720]})",
+         "a \"screen\" line is"},
+        {header + "\n"
+                  R"({"frame":3,"button":"Jump","held":1})",
+         "a \"button\" line is"},
+        {header + "\n"
+                  R"({"frame":3,"click":"A/B","before":"yes"})",
+         "a \"click\" line is"},
+        {header + "\n"
+                  R"({"frame":0,"steps":[16000]})"
+                  "\n"
+                  R"({"frame":5,"steps":[16000]})",
+         ":3: the time steps go on from frame 1, not 5"},
+        {header + "\n"
+                  R"({"frame":0,"checkpoint":{"t":0,"digest":"xyz"}})",
+         "\"digest\" is 16 lower-case hex digits"},
+    };
+    for (const auto& [text, message] : cases) {
+        const auto file = dir.path() / "bad.jsonl";
+        writeText(file, text + "\n");
+        std::string error;
+        auto scenario = app::readScenario(file, error);
+        app::RecordingFile recording;
+        if (scenario) app::recordingOf(*scenario, file.string(), recording, error);
+        EXPECT_THAT(error, HasSubstr(message)) << text;
+    }
+}
