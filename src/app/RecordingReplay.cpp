@@ -13,12 +13,6 @@ namespace {
 
 constexpr std::size_t kDifferencesShown = 8; // the first names the cause; a few more give context
 
-std::string seconds(double t) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f", t);
-    return buf;
-}
-
 bool parseDigest(const std::string& text, std::uint64_t& out) {
     if (text.size() != 16 || text.find_first_not_of("0123456789abcdef") != std::string::npos)
         return false;
@@ -27,6 +21,12 @@ bool parseDigest(const std::string& text, std::uint64_t& out) {
 }
 
 } // namespace
+
+std::string secondsText(double t) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", t);
+    return buf;
+}
 
 bool recordingOf(const Scenario& scenario, const std::string& file, RecordingFile& out,
                  std::string& error) {
@@ -111,7 +111,7 @@ void ReplayCheck::endOfFrame() {
     std::vector<std::string> diffs = differences(recorded_, live, kDifferencesShown);
     if (diffs.empty())
         diffs.push_back("the same objects in another order (the hierarchy was built differently)");
-    print("[replay] diverged at frame " + std::to_string(frame) + " (t = " + seconds(c.time) +
+    print("[replay] diverged at frame " + std::to_string(frame) + " (t = " + secondsText(c.time) +
           " s): " + diffs.front());
     for (std::size_t i = 1; i < diffs.size(); ++i)
         print("[replay]   also " + diffs[i]);
@@ -125,7 +125,7 @@ int ReplayCheck::finish(int framesRun) {
         for (int f = 0; f < framesRun; ++f)
             t += stepOf(f);
         print("[replay] diverged at frame " + std::to_string(framesRun - 1) +
-              " (t = " + seconds(t) + " s): the game quit, the recording goes on to frame " +
+              " (t = " + secondsText(t) + " s): the game quit, the recording goes on to frame " +
               std::to_string(frames() - 1));
         return kDivergedExitCode;
     }
@@ -135,7 +135,7 @@ int ReplayCheck::finish(int framesRun) {
             t += stepOf(f);
         print("[replay] the recording stops at line " + std::to_string(recording_.cutLine) +
               ", cut mid-line (as a crash leaves it): replayed up to its last whole line, " +
-              std::to_string(frames()) + " frames (t = " + seconds(t) + " s)");
+              std::to_string(frames()) + " frames (t = " + secondsText(t) + " s)");
     }
     print("[replay] " + std::to_string(framesRun) + " frames, " + std::to_string(next_) +
           " checkpoints, identical");

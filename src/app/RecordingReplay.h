@@ -75,6 +75,9 @@ private:
     bool diverged_ = false;
 };
 
+// A time as replay lines show it: seconds with two decimals.
+std::string secondsText(double t);
+
 // The version line a replay prints when the recording comes from another build; empty when the
 // versions agree.
 std::string versionWarning(const RecordingStart& start);

@@ -32,12 +32,6 @@ std::optional<RecordingFile> load(const std::filesystem::path& file, std::ostrea
     return r;
 }
 
-std::string seconds(double t) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f", t);
-    return buf;
-}
-
 } // namespace
 
 int runReplayDiff(const std::filesystem::path& a, const std::filesystem::path& b, std::ostream& out,
@@ -60,16 +54,16 @@ int runReplayDiff(const std::filesystem::path& a, const std::filesystem::path& b
         }
         if (ca.frame != cb.frame) {
             out << "[replay-diff] checkpoint " << i + 1 << " is at frame " << ca.frame
-                << " (t = " << seconds(ca.time) << " s) in " << a.string() << " and at frame "
-                << cb.frame << " (t = " << seconds(cb.time) << " s) in " << b.string()
+                << " (t = " << secondsText(ca.time) << " s) in " << a.string() << " and at frame "
+                << cb.frame << " (t = " << secondsText(cb.time) << " s) in " << b.string()
                 << ": the runs' time steps differ, so their frames do not line up\n";
             return kDivergedExitCode;
         }
         if (ca.digest == cb.digest) continue;
         const auto diffs = differences(sa, sb, kDiffsListed + 1, "A", "B");
         out << "[replay-diff] first difference at frame " << ca.frame
-            << " (t = " << seconds(ca.time) << " s), checkpoint " << i + 1 << " (A: " << a.string()
-            << ", B: " << b.string() << "):\n";
+            << " (t = " << secondsText(ca.time) << " s), checkpoint " << i + 1
+            << " (A: " << a.string() << ", B: " << b.string() << "):\n";
         for (std::size_t k = 0; k < std::min(diffs.size(), kDiffsListed); ++k)
             out << "  " << diffs[k] << "\n";
         if (diffs.size() > kDiffsListed) out << "  ... and more\n";

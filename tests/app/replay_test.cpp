@@ -60,7 +60,7 @@ void writeText(const fs::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
 }
 
-qmtest::ExeResult replay(const fs::path& file) {
+qmtest::ExeResult replayFile(const fs::path& file) {
     return qmtest::runQuillmoor("run --scenario '" + file.string() + "'");
 }
 
@@ -84,7 +84,7 @@ TEST_F(HouseRecording, ReplaysIdenticallyTenTimesInARow) {
     EXPECT_THAT(text, HasSubstr(R"({"frame":55,"axis":"Vertical","value":1.0})"));
     EXPECT_THAT(text, HasSubstr(R"({"frame":42,"checkpoint":{)")) << "after the first second";
     for (int i = 0; i < 10; ++i) {
-        const auto r = replay(file);
+        const auto r = replayFile(file);
         ASSERT_EQ(r.exitCode, 0) << "replay " << i + 1 << "\n" << r.output;
         EXPECT_THAT(r.output, ::testing::ContainsRegex(
                                   R"(\[replay\] 420 frames, [0-9]+ checkpoints, identical)"));
@@ -98,7 +98,7 @@ TEST_F(HouseRecording, AChangedStartingSettingDivergesAtTheFirstCheckpointAndIsN
     ASSERT_NE(at, std::string::npos) << "the start's settings are in the header";
     text.replace(at, 10, R"("coin":900)");
     writeText(file, text);
-    const auto r = replay(file);
+    const auto r = replayFile(file);
     EXPECT_EQ(r.exitCode, app::kDivergedExitCode) << r.output;
     EXPECT_THAT(r.output, ::testing::ContainsRegex(
                               R"(\[replay\] diverged at frame [0-9]+ \(t = 1\.[0-9]+ s\): )"
@@ -111,7 +111,7 @@ TEST_F(HouseRecording, ACutRecordingReplaysToItsLastWholeLineAndSaysWhereItStopp
     const auto lineStart = text.rfind('\n', text.size() / 2) + 1;
     text.resize(lineStart + 12);
     writeText(file, text);
-    const auto r = replay(file);
+    const auto r = replayFile(file);
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_THAT(r.output, ::testing::ContainsRegex(R"(\[replay\] the recording stops at line )"
                                                    R"([0-9]+, cut mid-line)"));
@@ -126,7 +126,7 @@ TEST_F(HouseRecording, AnotherVersionsRecordingReplaysWithOneWarningNamingBoth) 
     ASSERT_NE(at, std::string::npos);
     text.replace(at, ours.size(), R"("version":"0.1.0")");
     writeText(file, text);
-    const auto r = replay(file);
+    const auto r = replayFile(file);
     EXPECT_EQ(r.exitCode, 0) << r.output;
     const std::string warning = "[warning] This recording was made by Quillmoor 0.1.0; this is "
                                 "Quillmoor " +
