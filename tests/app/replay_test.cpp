@@ -19,6 +19,7 @@
 #include <gmock/gmock.h>
 #include <sstream>
 
+using ::testing::ContainsRegex;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -28,6 +29,9 @@ namespace fs = std::filesystem;
 
 // Uneven steps, as a window's frames come: a cycle of seven.
 const float kWindowSteps[] = {0.016f, 0.021f, 0.013f, 0.033f, 0.017f, 0.016f, 0.05f};
+
+constexpr int kMarkFrame = 150;
+constexpr int kFocusFrame = 200;
 
 // Records a headless run from `scene`, driven by `scenario`, as the window's play does.
 void recordRun(const fs::path& dataDir, const std::string& scene, const std::string& scenario,
@@ -45,7 +49,17 @@ void recordRun(const fs::path& dataDir, const std::string& scene, const std::str
     ASSERT_TRUE(run.ok);
     for (int f = 0; f < frames && !engine.quitRequested(); ++f) {
         run.player->beforeFrame();
-        engine.step(recorder->beforeStep(kWindowSteps[f % std::size(kWindowSteps)], 0, {}));
+        // The tester presses F9 once; the window loses focus and gets it back once.
+        const int marks = f == kMarkFrame ? 1 : 0;
+        const std::vector<bool> focus =
+            f == kFocusFrame ? std::vector<bool>{false, true} : std::vector<bool>{};
+        if (!focus.empty()) {
+            engine.broadcastApplicationFocus(false);
+            engine.broadcastApplicationPause(true);
+            engine.broadcastApplicationFocus(true);
+            engine.broadcastApplicationPause(false);
+        }
+        engine.step(recorder->beforeStep(kWindowSteps[f % std::size(kWindowSteps)], marks, focus));
     }
     recorder->finish();
     game::resetGameStatics();
@@ -83,12 +97,15 @@ TEST_F(HouseRecording, ReplaysIdenticallyTenTimesInARow) {
     const std::string text = readText(file);
     EXPECT_THAT(text, HasSubstr(R"({"frame":55,"axis":"Vertical","value":1.0})"));
     EXPECT_THAT(text, HasSubstr(R"({"frame":42,"checkpoint":{)")) << "after the first second";
+    EXPECT_THAT(text, HasSubstr(R"({"frame":200,"focus":false})"));
     for (int i = 0; i < 10; ++i) {
         const auto r = replayFile(file);
         ASSERT_EQ(r.exitCode, 0) << "replay " << i + 1 << "\n" << r.output;
         EXPECT_THAT(r.output, ::testing::ContainsRegex(
                                   R"(\[replay\] 420 frames, [0-9]+ checkpoints, identical)"));
         EXPECT_THAT(r.output, Not(HasSubstr("[warning] This recording")));
+        EXPECT_THAT(r.output,
+                    ContainsRegex(R"(\[replay\] frame 150: F9: marked at t = 3\.[0-9]+ s)"));
     }
 }
 
