@@ -152,7 +152,9 @@ TEST_F(AutoplaySteering, WalksToTheGoalAlongThePathAndNeverSkipsALevelThatOffere
                                    .levelTimeLimit = 600,
                                    .progress = sink,
                                    .transcript = nullptr});
-    const platform::Vector3 target{-2, 0, 2};
+    // From level 2's start in the bedroom to the kitchen counter: out of the bedroom door, along
+    // the hall and in at the kitchen door.
+    const platform::Vector3 target{0.5f, 0, -6.4f};
     platform::GameObject& g = goal(target);
     int frame = 0;
     for (; frame < 60 * 30; ++frame) {
@@ -161,7 +163,7 @@ TEST_F(AutoplaySteering, WalksToTheGoalAlongThePathAndNeverSkipsALevelThatOffere
         d.y = 0;
         if (d.magnitude() < 0.6f) break;
     }
-    EXPECT_GT(frame, 60 * 2) << "eight metres take a walk";
+    EXPECT_GT(frame, 60 * 2) << "thirteen metres through two doors take a walk";
     EXPECT_LT(frame, 60 * 30) << "the player never reached the goal; it stands at " << player().x
                               << ", " << player().z;
     frames(60 * 5);
