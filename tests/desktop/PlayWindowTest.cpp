@@ -173,7 +173,7 @@ TEST(PlayWindow, SplashToFirstLevelAndMissionComplete) {
         args += " --screenshot " + std::to_string(frames[i]) + ":'" + shot(names[i]).string() + "'";
     const auto r = qmtest::runQuillmoor(args);
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_THAT(r.output, ::testing::HasSubstr("Laundry Activity Start"));
+    EXPECT_THAT(r.output, ::testing::HasSubstr("Groceries Activity Start"));
     EXPECT_THAT(r.output,
                 ::testing::ContainsRegex(
                     "\\[frames\\] 481 frames, mean [0-9.]+ ms, p95 [0-9.]+ ms, max [0-9.]+ ms"));
