@@ -67,6 +67,8 @@ int runCli(int argc, char** argv) {
         ->capture_default_str();
     autoplay->add_option("--transcript", autoplayOptions.transcript,
                          "write the bot's inputs to FILE as a scenario");
+    autoplay->add_flag("--window", autoplayOptions.window,
+                       "watch the bot play in the desktop window, in real time");
 
     PlayOptions play;
     auto* playCommand = cli.add_subcommand("play", "the game in a window, from the splash screen");
