@@ -2,12 +2,15 @@
 
 #include "app/Registration.h"
 #include "app/ScenarioPlayer.h"
+#include "options/OptionsFile.h"
+#include "options/OptionsStore.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/net/WebRequest.h"
 
 #if QM_HAS_DESKTOP
 #include "platform/desktop/Desktop.h"
+#include "platform/desktop/DisplayOptions.h"
 #endif
 
 #include <charconv>
@@ -36,6 +39,17 @@ bool parseSize(const std::string& text, int& width, int& height) {
     width = *w;
     height = *h;
     return true;
+}
+
+// The window's and the renderer's share of the options.
+platform::desktop::DisplayOptions displayOptionsOf(const options::GameOptions& o) {
+    platform::desktop::DisplayOptions d;
+    d.fullscreen = o.fullscreen;
+    d.vsync = o.vsync;
+    d.frameCap = o.frameCap;
+    d.shadows = static_cast<platform::desktop::ShadowQuality>(o.shadows);
+    d.renderScalePercent = o.renderScale;
+    return d;
 }
 
 } // namespace
@@ -72,12 +86,23 @@ int runPlay(const PlayOptions& options) {
     // The HUD's buttons that the keys stand for; the first one a touch would reach is pressed.
     config.bindings.action = {"HUD/Controls/ActionButton"};
     config.bindings.pause = {"HUD/Controls/PauseButton", "HUD/PausePanel/Resume"};
+    config.bindings.skip = {"HUD/Controls/SkipButton", "CutsceneSkip"};
 
     std::optional<Scenario> scenario;
     if (!readRunScenario(options.run.scenario, scenario)) return 1;
     platform::EngineConfig engineConfig{options.run.assetsDir, options.run.dataDir,
                                         options.run.seed};
     platform::Engine engine(engineConfig);
+    // The player's options: read (or reset) before the first scene, so its sounds, bindings and
+    // texts start as chosen; --fullscreen wins over the stored choice for this run.
+    auto& playerOptions = engine.service<options::OptionsStore>();
+    playerOptions.open(engine.dataDir() / options::kOptionsFileName, options.resetOptions);
+    playerOptions.setDisplayHook([&](const options::GameOptions& o) {
+        auto d = displayOptionsOf(o);
+        d.fullscreen = d.fullscreen || options.fullscreen;
+        platform::desktop::setDisplayOptions(d);
+    });
+    config.fullscreen = options.fullscreen || playerOptions.current().fullscreen;
     const StartedRun run = startRun(engine, options.run.scene, std::move(scenario));
     if (!run.ok) return 1;
     const auto result = platform::desktop::run(engine, config);

@@ -190,8 +190,8 @@ TEST(PlayWindow, SplashToFirstLevelAndMissionComplete) {
         {"first-level", "the pause button", 1195, 50, 1205, 70, buttonBlue, 0.9},
         {"first-level", "the character's shirt", 500, 0, 780, 420, shirtTeal, 0.01},
         {"mission-complete", "the title", 400, 150, 880, 210, bright, 0.1},
-        {"mission-complete", "the Home button", 270, 450, 490, 465, buttonBlue, 0.9},
-        {"mission-complete", "the Next button", 790, 450, 1010, 465, buttonBlue, 0.9},
+        {"mission-complete", "the Home button", 320, 450, 510, 465, buttonBlue, 0.9},
+        {"mission-complete", "the Next button", 770, 450, 960, 465, buttonBlue, 0.9},
     };
     for (const RegionCheck& c : checks) {
         const Screenshot image(shot(c.shot));
