@@ -143,7 +143,8 @@ TEST_P(HudAtScreenSize, StretchedPartsCoverTheWindowAndControlsStayInsideAndApar
         }
     }
     // The panels' titles and buttons fit the window at every size, portrait included.
-    for (const char* panel : {"HUD/MissionCompletePanel", "HUD/MissionFailedPanel", "HUD/PausePanel"})
+    for (const char* panel :
+         {"HUD/MissionCompletePanel", "HUD/MissionFailedPanel", "HUD/PausePanel"})
         for (Transform* child : object(panel).transform().children()) {
             const Rect r = screenRectOf(child->gameObject());
             EXPECT_TRUE(inside(r, screen))
