@@ -35,7 +35,7 @@ const platform::Color kWaiting{0.85f, 0.3f, 0.25f, 1};    // a binding waiting f
 constexpr float kRowGap = 6;                              // canvas units between rows
 constexpr float kButtonGap = 8;                           // between the buttons of a row
 constexpr float kFocusMargin = 5; // the highlight stands out round the focused button
-constexpr float kHeaderHeight = 30;
+constexpr float kHeaderHeight = 34;
 constexpr float kPanelTextGrowth = 0.5f;
 // Where a row's parts lie, as fractions of its width.
 constexpr float kLabelEnd = 0.4f, kValueStart = 0.42f, kRowEnd = 0.97f;

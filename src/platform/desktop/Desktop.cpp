@@ -155,7 +155,8 @@ DesktopResult run(Engine& engine, const DesktopConfig& config) {
             hintVersion = bindings.version();
             controlsHint = platform::controlsHint(bindings.bindings());
         }
-        if (inLevel) painter.paintHint(controlsHint, hint);
+        // A paused game shows its panels (pause, options) where the hint would be.
+        if (inLevel && Time::timeScale() > 0) painter.paintHint(controlsHint, hint);
         painter.end();
         applyPipeline(Pipeline::Overlay);
         ImGui_ImplOpenGL3_RenderDrawData(painter.drawData());
