@@ -15,6 +15,7 @@
 #include <functional>
 #include <gmock/gmock.h>
 #include <iterator>
+#include <tuple>
 #include <poll.h>
 #include <stb_image.h>
 #include <sys/wait.h>
@@ -282,7 +283,8 @@ TEST(PlayWindow, OptionsFromThePausePanelStayAfterARestart) {
         return p.b > p.r + 20 && p.b < 90 && p.r < 50 && p.g < 60;
     };
     const auto orange = [](Pixel p) { return p.r > 200 && p.g > 120 && p.g < 190 && p.b < 80; };
-    for (const auto& [shot, tab] : {std::pair{small, 0}, std::pair{large, 1}}) {
+    // Accessibility is shown in the first run, Keys in the second.
+    for (const auto& [shot, tab, other] : {std::tuple{small, 4, 1}, std::tuple{large, 1, 4}}) {
         const Screenshot image(shot);
         ASSERT_TRUE(image.loaded()) << shot;
         const int w = image.width(), h = image.height();
@@ -292,10 +294,11 @@ TEST(PlayWindow, OptionsFromThePausePanelStayAfterARestart) {
                                static_cast<int>(x1 * w), static_cast<int>(y1 * h), test);
         };
         EXPECT_GT(at(0.06, 0.045, 0.35, 0.07, panelBlue), 0.9) << shot << ": the panel";
-        const double tabX = 0.06 + 0.18 * tab; // Sound in the first run, Keys in the second
-        EXPECT_GT(at(tabX, 0.15, tabX + 0.14, 0.2, orange), 0.7) << shot << ": the selected tab";
-        EXPECT_LT(at(0.06 + 0.18 * (1 - tab), 0.15, 0.2 + 0.18 * (1 - tab), 0.2, orange), 0.05)
-            << shot << ": the other tab";
+        const auto tabX = [](int i) { return 0.06 + 0.18 * i; };
+        EXPECT_GT(at(tabX(tab), 0.15, tabX(tab) + 0.14, 0.2, orange), 0.7)
+            << shot << ": the selected tab";
+        EXPECT_LT(at(tabX(other), 0.15, tabX(other) + 0.14, 0.2, orange), 0.05)
+            << shot << ": another tab";
         EXPECT_GT(at(0.06, 0.87, 0.25, 0.88, buttonBlue), 0.9) << shot << ": Reset";
         EXPECT_GT(at(0.75, 0.87, 0.94, 0.88, buttonBlue), 0.9) << shot << ": Back";
     }
