@@ -6,7 +6,10 @@
 // Game code only.
 
 #include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Object.h"
 #include "platform/math/Color.h"
+#include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
 #include "platform/rendering/Gradient.h"
 
@@ -18,8 +21,15 @@ public:
     platform::Vector3 scale = platform::Vector3::one; // the transform's local scale
     platform::Color color = platform::Color::white;   // of its Image
     int fontSize = 0;                                 // of its Text
+    platform::Vector2 size;                           // of its RectTransform (sizeDelta)
     platform::Gradient gradient;                      // of its guidance line
     float width = 0;
+
+    // The contrast ring drawn behind this object (the action button) comes and goes with it.
+    platform::Ref<platform::GameObject> ring;
+    bool showRing = false;
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 } // namespace options

@@ -38,6 +38,8 @@ OptionsBaseline& baselineOf(platform::GameObject& go) {
         b->scale = go.transform().localScale();
         if (const auto* image = go.getComponent<platform::Image>()) b->color = image->color;
         if (const auto* text = go.getComponent<platform::Text>()) b->fontSize = text->fontSize;
+        if (const auto* rect = go.getComponent<platform::RectTransform>())
+            b->size = rect->sizeDelta;
         if (const auto* path = go.getComponent<PathManager>()) {
             b->gradient = path->GradientColor;
             b->width = path->pathWidth;
@@ -93,15 +95,26 @@ void outline(platform::Button& button, bool on) {
         }
     ring->getComponent<platform::Image>()->color = kContrastColor;
     ring->transform().setSiblingIndex(go.transform().getSiblingIndex());
+    OptionsBaseline& b = baselineOf(go);
+    b.ring = platform::Ref<platform::GameObject>(ring);
+    b.showRing = on;
     ring->SetActive(on && go.activeSelf());
 }
 
 } // namespace
 
+void OptionsBaseline::OnEnable() {
+    if (platform::GameObject* r = ring.get()) r->SetActive(showRing);
+}
+
+void OptionsBaseline::OnDisable() {
+    if (platform::GameObject* r = ring.get()) r->SetActive(false);
+}
+
+namespace {} // namespace
+
 OptionsStore::OptionsStore(platform::Engine& engine) : engine_(engine) {
-    auto& loaded = engine_.scenes().sceneLoaded;
-    listener_ = loaded.size();
-    loaded.push_back([this](platform::Scene&, platform::LoadSceneMode) {
+    engine_.scenes().sceneLoaded.push_back([this](platform::Scene&, platform::LoadSceneMode) {
         if (applied_) applyToScenes();
     });
 }
@@ -185,6 +198,12 @@ void OptionsStore::applyToScenes() {
     for (auto* d : platform::findObjectsOfType<AS::DialogueManager>(true)) {
         scaleText(d->nameText.get(), factor);
         scaleText(d->dialogueText.get(), factor);
+        // The box grows with its text, so as many lines fit at every step.
+        if (platform::TweenAnimation* box = d->DialogueBox.get())
+            if (auto* rect = box->gameObject().getComponent<platform::RectTransform>()) {
+                const OptionsBaseline& b = baselineOf(box->gameObject());
+                rect->sizeDelta = {b.size.x, b.size.y * factor};
+            }
     }
     for (auto* hub : platform::findObjectsOfType<player_refrence>(true))
         scaleText(hub->briefe_txt.get(), factor);

@@ -64,7 +64,6 @@ private:
     std::uint64_t version_ = 1;
     bool applied_ = false; // once opened or changed; before, the scenes are left as laid out
     DisplayHook display_;
-    std::size_t listener_ = 0;
 };
 
 } // namespace options

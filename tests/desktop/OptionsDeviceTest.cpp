@@ -114,7 +114,7 @@ TEST_F(DesktopOptions, TheMixedLevelFollowsEachGroupsVolumeAndSoundOffSilencesBo
     EXPECT_GT(level(mixer), full);
 }
 
-SDL_Event key(SDL_Scancode code, bool down) {
+SDL_Event keyEvent(SDL_Scancode code, bool down) {
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.keysym.scancode = code;
@@ -125,11 +125,11 @@ TEST_F(DesktopOptions, AReboundKeyMovesAndTheOldOneNoLonger) {
     desktop::InputMapper mapper(*engine, {});
     const desktop::UiPainter painter;
     const auto vertical = [&](SDL_Scancode code) {
-        mapper.handle(key(code, true), painter);
+        mapper.handle(keyEvent(code, true), painter);
         mapper.apply();
         engine->step(1.f / 60);
         const float v = Input::getAxisRaw("Vertical");
-        mapper.handle(key(code, false), painter);
+        mapper.handle(keyEvent(code, false), painter);
         mapper.apply();
         engine->step(1.f / 60);
         return v;
@@ -153,7 +153,7 @@ TEST_F(DesktopOptions, AReboundKeyMovesAndTheOldOneNoLonger) {
 
     // Escape cancels a capture and reaches nothing else.
     bindings.beginCapture(BindDevice::Keyboard);
-    mapper.handle(key(SDL_SCANCODE_ESCAPE, true), painter);
+    mapper.handle(keyEvent(SDL_SCANCODE_ESCAPE, true), painter);
     EXPECT_FALSE(bindings.capturing());
     EXPECT_FALSE(bindings.takeCaptured());
 }

@@ -15,10 +15,10 @@
 #include <functional>
 #include <gmock/gmock.h>
 #include <iterator>
-#include <tuple>
 #include <poll.h>
 #include <stb_image.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {

@@ -7,10 +7,18 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/camera/CameraRig.h"
 #include "platform/core/Files.h"
+#include "platform/core/Find.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/Settings.h"
 #include "platform/input/Bindings.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "support/GameFixture.h"
 
+#include <cmath>
 #include <fstream>
 #include <gmock/gmock.h>
 
@@ -166,6 +174,70 @@ TEST_F(OptionsStoreTest, HeadlessRunsWriteNothingAndLeaveTheKitsAsTheyAre) {
     EXPECT_FALSE(std::filesystem::exists(file()));
     EXPECT_FALSE(store().persistent());
     EXPECT_EQ(engine->service<platform::CameraRig>().fieldOfViewOffset(), 0);
+}
+
+} // namespace
+
+namespace {
+
+class OptionsInLevelTest : public OptionsStoreTest {
+protected:
+    void SetUp() override {
+        OptionsStoreTest::SetUp();
+        const auto r = engine->scenes().loadNow("Controller");
+        ASSERT_TRUE(r.ok()) << (r.errors.empty() ? "" : r.errors.front());
+        frames(1);
+    }
+    platform::GameObject& at(const char* path) {
+        platform::GameObject* go = nullptr; // active or not
+        for (const auto& s : engine->scenes().loaded())
+            if (!go) go = s->find(path);
+        EXPECT_TRUE(go) << path;
+        return go ? *go : *scene->rootObjects().front();
+    }
+    int fontOf(const char* path) { return at(path).getComponent<platform::Text>()->fontSize; }
+};
+
+TEST_F(OptionsInLevelTest, TextsControlsAndContrastFollowAndComeBackExactly) {
+    const int dialogue = fontOf("HUD/DialogueBox/Text");
+    const int action = fontOf("HUD/Controls/ActionButton/Label");
+    const float box = at("HUD/DialogueBox").getComponent<platform::RectTransform>()->sizeDelta.y;
+    const float jumpAlpha = at("HUD/Controls/JumpButton").getComponent<platform::Image>()->color.a;
+    GameOptions o;
+    o.textSize = TextSize::Largest;
+    o.controlsSize = 150;
+    o.controlsOpacity = 50;
+    o.highContrast = true;
+    store().set(o);
+    EXPECT_EQ(fontOf("HUD/DialogueBox/Text"), std::lround(dialogue * 1.5));
+    EXPECT_EQ(fontOf("HUD/Controls/ActionButton/Label"), std::lround(action * 1.5));
+    EXPECT_FLOAT_EQ(at("HUD/DialogueBox").getComponent<platform::RectTransform>()->sizeDelta.y,
+                    box * 1.5f);
+    EXPECT_FLOAT_EQ(at("HUD/Controls/JumpButton").transform().localScale().x, 1.5f);
+    EXPECT_FLOAT_EQ(at("HUD/Controls/JumpButton").getComponent<platform::Image>()->color.a,
+                    jumpAlpha * 0.5f);
+    platform::GameObject& button = at("HUD/Controls/ActionButton");
+    EXPECT_EQ(at("HUD/Controls/ContrastOutline").activeSelf(), button.activeSelf());
+    button.SetActive(true);
+    EXPECT_TRUE(at("HUD/Controls/ContrastOutline").activeSelf()) << "a ring behind the button";
+    button.SetActive(false);
+    EXPECT_FALSE(at("HUD/Controls/ContrastOutline").activeSelf()) << "it goes with the button";
+    button.SetActive(true);
+    EXPECT_LT(at("HUD/Controls/ContrastOutline").transform().getSiblingIndex(),
+              at("HUD/Controls/ActionButton").transform().getSiblingIndex());
+
+    for (int i = 0; i < 3; ++i) { // back and forth: no drift
+        store().set(GameOptions{});
+        o.textSize = i % 2 ? TextSize::Large : TextSize::Largest;
+        store().set(o);
+    }
+    store().set(GameOptions{});
+    EXPECT_EQ(fontOf("HUD/DialogueBox/Text"), dialogue);
+    EXPECT_EQ(fontOf("HUD/Controls/ActionButton/Label"), action);
+    EXPECT_FLOAT_EQ(at("HUD/Controls/JumpButton").transform().localScale().x, 1);
+    EXPECT_FLOAT_EQ(at("HUD/Controls/JumpButton").getComponent<platform::Image>()->color.a,
+                    jumpAlpha);
+    EXPECT_FALSE(at("HUD/Controls/ContrastOutline").activeSelf());
 }
 
 } // namespace

@@ -8,20 +8,20 @@ using namespace platform;
 
 namespace {
 
-std::string key(const InputBindings& b, BindAction a, int slot) {
+std::string keyAt(const InputBindings& b, BindAction a, int slot) {
     return b.keys[static_cast<std::size_t>(a)][static_cast<std::size_t>(slot)];
 }
 
 TEST(Bindings, ATakenInputSwapsAndARefusedOneChangesNothing) {
     InputBindings b = defaultBindings();
     ASSERT_TRUE(bindInput(b, BindDevice::Keyboard, BindAction::Jump, 0, "W"));
-    EXPECT_EQ(key(b, BindAction::Jump, 0), "W");
-    EXPECT_EQ(key(b, BindAction::MoveForward, 0), "Space") << "the old key went to the other";
+    EXPECT_EQ(keyAt(b, BindAction::Jump, 0), "W");
+    EXPECT_EQ(keyAt(b, BindAction::MoveForward, 0), "Space") << "the old key went to the other";
     ASSERT_TRUE(bindInput(b, BindDevice::Keyboard, BindAction::Skip, 1, "Up"));
-    EXPECT_EQ(key(b, BindAction::MoveForward, 1), "") << "Skip had nothing in that slot";
+    EXPECT_EQ(keyAt(b, BindAction::MoveForward, 1), "") << "Skip had nothing in that slot";
     EXPECT_FALSE(findConflict(b, BindDevice::Keyboard, BindAction::Skip, 1, "Up"));
     ASSERT_TRUE(bindInput(b, BindDevice::Keyboard, BindAction::Run, 1, "Left Shift"));
-    EXPECT_EQ(key(b, BindAction::Run, 0), "Right Shift") << "a swap within one action";
+    EXPECT_EQ(keyAt(b, BindAction::Run, 0), "Right Shift") << "a swap within one action";
 
     const InputBindings before = b;
     EXPECT_FALSE(bindInput(b, BindDevice::Keyboard, BindAction::Jump, 0, "Left Stick"));
