@@ -54,6 +54,7 @@ void BM_OptionsPanelFirstOpen(benchmark::State& state) {
         benchmark::DoNotOptimize(painter.drawData());
     }
     state.counters["vertices"] = painter.vertexCount();
+    state.counters["elements"] = static_cast<double>(ui::elements().size());
     engine.reset();
     std::error_code ec;
     std::filesystem::remove_all(data, ec);
@@ -79,5 +80,41 @@ void BM_InputBindingsPerFrame(benchmark::State& state) {
     std::filesystem::remove_all(data, ec);
 }
 BENCHMARK(BM_InputBindingsPerFrame)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
+
+} // namespace
+
+namespace {
+
+// A frame while the panel stays open on its largest tab (Keys), nothing changing: the engine step
+// and the draw list, which is kept, not rebuilt.
+void BM_OptionsPanelOpenFrame(benchmark::State& state) {
+    const auto data = std::filesystem::temp_directory_path() / "quillmoor-options-open-bench";
+    auto engine = menuEngine(data);
+    ui::setScreenSize(1280, 720);
+    desktop::UiPainter painter;
+    std::string warning;
+    painter.loadFonts(warning);
+    game::resetGameStatics();
+    engine->scenes().loadNow("MainMenu");
+    engine->step(1.f / 60);
+    ui::click("Canvas/Options");
+    engine->step(1.f / 60);
+    ui::click("Options/Panel/Tabs/Keys");
+    engine->step(1.f / 60);
+    state.counters["elements"] = static_cast<double>(ui::elements().size());
+    const int before = painter.rebuilds();
+    for (auto _ : state) {
+        engine->step(1.f / 60);
+        painter.begin(1280, 720, 1.f / 60);
+        painter.paintElements(ui::elements(), {});
+        painter.end();
+    }
+    state.counters["vertices"] = painter.vertexCount();
+    state.counters["rebuilds"] = painter.rebuilds() - before;
+    engine.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(data, ec);
+}
+BENCHMARK(BM_OptionsPanelOpenFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace
