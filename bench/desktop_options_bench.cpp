@@ -38,8 +38,12 @@ void BM_OptionsPanelFirstOpen(benchmark::State& state) {
     std::string warning;
     painter.loadFonts(warning);
     for (auto _ : state) {
+        // A fresh engine each time: the objects the menu keeps across loads would pile up.
         state.PauseTiming();
+        engine.reset();
         game::resetGameStatics();
+        engine = menuEngine(data);
+        ui::setScreenSize(1280, 720);
         engine->scenes().loadNow("MainMenu");
         engine->step(1.f / 60);
         painter.begin(1280, 720, 1.f / 60);

@@ -21,9 +21,9 @@ constexpr std::array<const char*, 3> kTextSizeNames = {"normal", "large", "large
 
 // Reads the keys of one object into the options, each of the kind it must be; anything else is
 // a warning and leaves the default.
-class Reader {
+class OptionsReader {
 public:
-    Reader(const json& j, std::vector<std::string>& warnings) : j_(j), warnings_(warnings) {}
+    OptionsReader(const json& j, std::vector<std::string>& warnings) : j_(j), warnings_(warnings) {}
 
     void integer(const char* key, int& out) {
         if (!has(key)) return;
@@ -95,7 +95,7 @@ int actionIndex(const std::string& key) {
     return -1;
 }
 
-void readBindings(Reader& top, platform::InputBindings& b) {
+void readBindings(OptionsReader& top, platform::InputBindings& b) {
     if (const json* keys = top.object("keys")) {
         for (auto it = keys->begin(); it != keys->end(); ++it) {
             const int a = actionIndex(it.key());
@@ -148,7 +148,7 @@ ReadOptions parseOptions(const std::string& text, const std::string& where) {
         return r;
     }
     GameOptions& o = r.options;
-    Reader read(j, r.warnings);
+    OptionsReader read(j, r.warnings);
     read.integer("musicVolume", o.musicVolume);
     read.integer("effectsVolume", o.effectsVolume);
     readBindings(read, o.bindings);
