@@ -6,7 +6,6 @@
 #include <DetourAlloc.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
-#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -30,13 +29,19 @@ constexpr int align4(std::size_t n) {
     return static_cast<int>((n + 3) & ~std::size_t(3));
 }
 
-bool finite3(const float* v) {
-    return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+constexpr float kMaxCoordinate = 1e5f; // metres; far beyond any level, and its squares stay finite
+constexpr float kBoundsSlack = 1;      // metres a vertex may lie outside the tile's box
+
+bool within(const float* v, const float* lo, const float* hi, float slack) {
+    for (int i = 0; i < 3; ++i)
+        if (!(v[i] >= lo[i] - slack && v[i] <= hi[i] + slack)) return false;
+    return true;
 }
 
-// Detour trusts a tile's counts and indices, so one read from a file is checked first: its
-// sections (as dtCreateNavMeshData lays them out) fill the bytes exactly, and every index points
-// inside its section. Tiles of ours have no off-mesh connections; one with them is refused.
+// Detour trusts a tile's counts, indices and coordinates, so one read from a file is checked first:
+// its sections (as dtCreateNavMeshData lays them out) fill the bytes exactly, every index points
+// inside its section and every vertex inside the tile's box. Tiles of ours have no off-mesh
+// connections; one with them is refused.
 std::string tileLayoutError(std::string_view bytes, const dtMeshHeader& h) {
     if (h.polyCount < 1 || h.vertCount < 3 || h.maxLinkCount < 0 || h.detailMeshCount < 0 ||
         h.detailVertCount < 0 || h.detailTriCount < 0 || h.bvNodeCount < 0 ||
@@ -44,9 +49,10 @@ std::string tileLayoutError(std::string_view bytes, const dtMeshHeader& h) {
         return "the tile's counts are out of range";
     if (h.detailMeshCount != h.polyCount)
         return "the tile's detail meshes do not match its polygons";
-    if (!finite3(h.bmin) || !finite3(h.bmax) || !(h.bmin[0] <= h.bmax[0]) ||
-        !(h.bmin[1] <= h.bmax[1]) || !(h.bmin[2] <= h.bmax[2]))
-        return "the tile's bounds are not finite";
+    const float farMin[3] = {-kMaxCoordinate, -kMaxCoordinate, -kMaxCoordinate};
+    const float farMax[3] = {kMaxCoordinate, kMaxCoordinate, kMaxCoordinate};
+    if (!within(h.bmin, farMin, h.bmax, 0) || !within(h.bmax, h.bmin, farMax, 0))
+        return "the tile's bounds are out of range";
     constexpr long long kMaxCount = 1 << 20; // far beyond any tile; keeps the sums below exact
     for (int n : {h.polyCount, h.vertCount, h.maxLinkCount, h.detailVertCount, h.detailTriCount,
                   h.bvNodeCount})
@@ -83,10 +89,13 @@ std::string tileLayoutError(std::string_view bytes, const dtMeshHeader& h) {
     section(detailTris, 4 * static_cast<std::size_t>(h.detailTriCount));
     section(nodes, static_cast<std::size_t>(h.bvNodeCount));
 
+    // Detour's distances square the coordinates: vertices far outside the tile overflow them.
     for (std::size_t i = 0; i < verts.size(); i += 3)
-        if (!finite3(&verts[i])) return "a vertex of the tile is not finite";
+        if (!within(&verts[i], h.bmin, h.bmax, kBoundsSlack))
+            return "a vertex of the tile lies outside its bounds";
     for (std::size_t i = 0; i < detailVerts.size(); i += 3)
-        if (!finite3(&detailVerts[i])) return "a detail vertex of the tile is not finite";
+        if (!within(&detailVerts[i], h.bmin, h.bmax, kBoundsSlack))
+            return "a detail vertex of the tile lies outside its bounds";
     for (std::size_t i = 0; i < polys.size(); ++i) {
         const dtPoly& p = polys[i];
         if (p.getType() != DT_POLYTYPE_GROUND || p.vertCount < 3 ||
@@ -103,11 +112,19 @@ std::string tileLayoutError(std::string_view bytes, const dtMeshHeader& h) {
         if (std::size_t(d.vertBase) + d.vertCount > std::size_t(h.detailVertCount) ||
             std::size_t(d.triBase) + d.triCount > std::size_t(h.detailTriCount))
             return "the detail mesh of polygon " + std::to_string(i) + " lies outside the tile";
-        for (int t = 0; t < d.triCount; ++t)
-            for (int k = 0; k < 3; ++k)
-                if (detailTris[4 * (std::size_t(d.triBase) + t) + k] >= p.vertCount + d.vertCount)
+        // Detour's nearest point on a polygon takes it from the detail mesh's outline edges.
+        bool outlined = false;
+        for (int t = 0; t < d.triCount; ++t) {
+            const unsigned char* tri = &detailTris[4 * (std::size_t(d.triBase) + t)];
+            for (int k = 0; k < 3; ++k) {
+                if (tri[k] >= p.vertCount + d.vertCount)
                     return "the detail mesh of polygon " + std::to_string(i) +
                            " names a vertex outside it";
+                outlined =
+                    outlined || (dtGetDetailTriEdgeFlags(tri[3], k) & DT_DETAIL_EDGE_BOUNDARY);
+            }
+        }
+        if (!outlined) return "the detail mesh of polygon " + std::to_string(i) + " has no outline";
     }
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const int index = nodes[i].i;

@@ -13,8 +13,9 @@ namespace {
 class NavMeshBuilding : public qmtest::NavFixture {};
 
 // A cache file is a 40-byte header (its hash at byte 16) and a Detour tile, whose 100-byte header
-// holds vertCount at byte 28; the vertices, then the polygons (first link, then vertex indices)
-// follow.
+// holds polyCount at byte 24, vertCount at 28 and maxLinkCount at 32; the vertices (12 bytes
+// each), the polygons (32: first link, then vertex indices), the links (12) and the detail meshes
+// (12: vertex base, triangle base, vertex count, triangle count) follow.
 constexpr std::size_t kCacheHeaderBytes = 40;
 constexpr std::size_t kTileHeaderBytes = 100;
 
@@ -178,6 +179,21 @@ TEST_F(NavMeshBuilding, MeshComesFromTheCacheAndADamagedCacheIsRebuiltNotTrusted
              });
          },
          "names a vertex outside the tile"},
+        // Found by fuzzing: either one made Detour's nearest-point query read through null.
+        {"a vertex far outside the tile's box",
+         [](std::string& b) {
+             resign(b, [](std::string& tile) { poke<float>(tile, kTileHeaderBytes, 1e30f); });
+         },
+         "a vertex of the tile lies outside its bounds"},
+        {"a polygon whose detail mesh has no triangles",
+         [](std::string& b) {
+             resign(b, [](std::string& tile) {
+                 const std::size_t detail = kTileHeaderBytes + 12 * peek<int>(tile, 28) +
+                                            32 * peek<int>(tile, 24) + 12 * peek<int>(tile, 32);
+                 tile[detail + 9] = 0; // the first detail mesh's triangle count
+             });
+         },
+         "has no outline"},
     };
     for (const Damage& d : damages) {
         std::string bytes = *readFile(files[0]);
