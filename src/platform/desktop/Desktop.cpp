@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/desktop/AudioMixer.h"
+#include "platform/desktop/DisplayOptions.h"
 #include "platform/desktop/Gl.h"
 #include "platform/desktop/InputMapper.h"
 #include "platform/desktop/Pipeline.h"
@@ -23,6 +24,7 @@
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
+#include <thread>
 
 namespace platform::desktop {
 namespace {
@@ -56,7 +58,13 @@ struct ImGuiBackends {
 DesktopResult run(Engine& engine, const DesktopConfig& config) {
     DesktopResult result;
     std::string error;
-    auto window = Window::open(config.title, config.width, config.height, config.fullscreen, error);
+    if (config.fullscreen) {
+        DisplayOptions options = displayOptions();
+        options.fullscreen = true;
+        setDisplayOptions(options);
+    }
+    auto window =
+        Window::open(config.title, config.width, config.height, displayOptions().fullscreen, error);
     if (!window) {
         logError("The game window did not open: " + error);
         result.exitCode = 1;
@@ -106,8 +114,15 @@ DesktopResult run(Engine& engine, const DesktopConfig& config) {
                     engine.broadcastApplicationPause(paused);
                 }
             }
-            if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat)
-                window->toggleFullscreen();
+            if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+                if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
+                    DisplayOptions options = displayOptions();
+                    options.fullscreen = !options.fullscreen;
+                    setDisplayOptions(options);
+                }
+                if (e.key.keysym.scancode == SDL_SCANCODE_F3)
+                    renderer.setNavigationOverlay(!renderer.navigationOverlay());
+            }
             input.handle(e, painter);
         }
         if (!running) break;
@@ -128,8 +143,16 @@ DesktopResult run(Engine& engine, const DesktopConfig& config) {
         engine.step(dt);
         audio.update();
 
+        // The options as they stand now: an options panel may have changed them this step.
+        const DisplayOptions options = displayOptions();
+        window->setFullscreen(options.fullscreen);
+        window->setVsync(options.vsync);
         window->drawableSize(width, height);
-        if (!renderer.render(width, height, Time::deltaTime())) {
+        const std::vector<ui::Element> elements = ui::elements();
+        // Under a full-screen opaque fader or loading screen the 3D view would not be seen.
+        const bool hidden =
+            hidesScreen(elements, static_cast<float>(width), static_cast<float>(height));
+        if (hidden || !renderer.render(width, height, Time::deltaTime(), options)) {
             glViewport(0, 0, width, height);
             applyPipeline(Pipeline::Opaque);
             glClearColor(0.08f, 0.1f, 0.16f, 1);
@@ -147,7 +170,7 @@ DesktopResult run(Engine& engine, const DesktopConfig& config) {
         if (frame == 0) ImGui::GetIO().Fonts->ClearTexData();
         ImGui_ImplSDL2_NewFrame();
         painter.begin(width, height, dt);
-        painter.paintElements(ui::elements(), input.pointerLook());
+        painter.paintElements(elements, input.pointerLook());
         painter.paintGuiButtons(input.pointerPosition(), input.pointerDown());
         if (inLevel) painter.paintHint(kControlsHint, hint);
         painter.end();
@@ -160,6 +183,9 @@ DesktopResult run(Engine& engine, const DesktopConfig& config) {
                 result.exitCode = 1;
             }
         window->swap();
+        if (options.frameCap > 0)
+            std::this_thread::sleep_until(frameStart +
+                                          std::chrono::duration<double>(1.0 / options.frameCap));
         result.frames.milliseconds.push_back(
             std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
         if (engine.quitRequested()) running = false;
