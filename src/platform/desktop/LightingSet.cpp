@@ -31,7 +31,7 @@ Vector3 triple(const Material& m, const char* prefix, const char* suffixes, Vect
 
 } // namespace
 
-LightingSet daylight() {
+LightingSet defaultLighting() {
     LightingSet s;
     s.towardsSun = Vector3{-0.45f, 0.8f, -0.4f}.normalized();
     s.sunColor = {0.78f, 0.74f, 0.66f};
@@ -46,7 +46,7 @@ LightingSet daylight() {
 }
 
 LightingSet lightingFrom(const Material* skybox) {
-    LightingSet s = daylight();
+    LightingSet s = defaultLighting();
     if (!skybox) return s;
     const Material& m = *skybox;
     const Color c = m.color;

@@ -24,12 +24,13 @@ struct LightingSet {
     float fogEnd = 0;      // metres, above fogStart
 };
 
-// The house's daylight: a warm sun from high in the south-west, a pale blue sky.
-LightingSet daylight();
+// The house's daylight, used where the scene gives no lighting: a warm sun from high in the
+// south-west, a pale blue sky.
+LightingSet defaultLighting();
 
 // The set a skybox material describes: `color` is the horizon, the float triples `_Zenith`,
 // `_Sun` (x, y, z: towards the sun), `_Sun` (r, g, b), `_Ambient`, `_Ground` and the floats
-// `_FogStart`, `_FogEnd`. Whatever is missing comes from daylight(): no material at all, a
+// `_FogStart`, `_FogEnd`. Whatever is missing comes from defaultLighting(): no material at all, a
 // triple short of one of its three floats, a non-finite value, a sun direction of zero length.
 // A fog end at or before its start ends 1 cm after it (the fog is then a hard edge).
 LightingSet lightingFrom(const Material* skybox);

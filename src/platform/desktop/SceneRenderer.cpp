@@ -48,6 +48,9 @@ const Color kNavMeshColor{0.1f, 0.85f, 0.75f, 0.3f};
 const Color kNavEdgeColor{0.1f, 0.95f, 0.85f, 0.8f};
 const Color kPathColor{1, 0.55f, 0.1f, 0.95f};
 const Color kDefaultMaterial{0.75f, 0.75f, 0.75f, 1};
+// The sky shader gives a view ray this far below the horizon (and lower) its flat ground colour;
+// a little margin covers the rays between the sampled ones.
+constexpr float kFlatSkyBelow = -0.25f - 0.02f;
 
 std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
     return (h ^ v) * 1099511628211ull; // FNV-1a step over whole words
@@ -99,6 +102,24 @@ MeshData toMeshData(const Mesh& m) {
             d.indices.push_back(index);
     }
     return d;
+}
+
+// The share of the view's height, from the bottom, in which every view ray points so far down
+// that the sky there is its flat ground colour (the clear colour): the sky pass can leave it out.
+// Samples nine rays a row on 64 rows, bottom up.
+float flatSkyShare(const Matrix4x4& inverseViewProjection) {
+    constexpr int kRows = 64, kColumns = 9;
+    for (int row = 0; row <= kRows; ++row) {
+        const float y = -1 + 2 * static_cast<float>(row) / kRows;
+        for (int c = 0; c < kColumns; ++c) {
+            const float x = -1 + 2 * static_cast<float>(c) / (kColumns - 1);
+            const Vector3 ray = inverseViewProjection.multiplyPoint({x, y, 1}) -
+                                inverseViewProjection.multiplyPoint({x, y, -1});
+            if (ray.normalized().y > kFlatSkyBelow)
+                return static_cast<float>(std::max(row - 1, 0)) / kRows;
+        }
+    }
+    return 1;
 }
 
 bool mirrors(const Matrix4x4& m) {
@@ -567,9 +588,16 @@ void SceneRenderer::drawItems(const Matrix4x4& viewProjection, const Matrix4x4& 
 }
 
 void SceneRenderer::drawSky(const Matrix4x4& viewProjection) {
+    const Matrix4x4 inverse = viewProjection.inverse();
+    const auto flatRows = static_cast<int>(flatSkyShare(inverse) * static_cast<float>(viewHeight_));
+    if (flatRows >= viewHeight_) return;
     applyPipeline(Pipeline::Sky);
+    // Only the rows where the sky is more than the clear colour: a software rasteriser tests the
+    // depth of every pixel the full-screen triangle covers.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, flatRows, viewWidth_, viewHeight_ - flatRows);
     sky_.use();
-    Shader::set(sky_.uniform("uInverseViewProjection"), viewProjection.inverse());
+    Shader::set(sky_.uniform("uInverseViewProjection"), inverse);
     Shader::set(sky_.uniform("uZenithColor"), light_.zenith);
     Shader::set(sky_.uniform("uHorizonColor"), light_.horizon);
     Shader::set(sky_.uniform("uGroundColor"), light_.belowHorizon);
@@ -639,11 +667,13 @@ bool SceneRenderer::render(int width, int height, float dt, const DisplayOptions
     const int sceneHeight = std::max(1, height * scale / 100);
     const bool scaled = scale < 100 && useTarget(sceneWidth, sceneHeight);
     glBindFramebuffer(GL_FRAMEBUFFER, scaled ? target_.framebuffer : 0);
-    glViewport(0, 0, scaled ? sceneWidth : width, scaled ? sceneHeight : height);
+    viewWidth_ = scaled ? sceneWidth : width;
+    viewHeight_ = scaled ? sceneHeight : height;
+    glViewport(0, 0, viewWidth_, viewHeight_);
     applyPipeline(Pipeline::Opaque);
-    // Colour too, though the sky covers it: a tiled rasteriser then starts each tile fresh
-    // instead of loading last frame's pixels.
-    glClearColor(light_.horizon.x, light_.horizon.y, light_.horizon.z, 1);
+    // In the sky's colour below the horizon, where the sky pass leaves the rows out; colour too
+    // where the sky covers it: a tiled rasteriser then starts each tile fresh.
+    glClearColor(light_.belowHorizon.x, light_.belowHorizon.y, light_.belowHorizon.z, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     drawItems(viewProjection, lightViewProjection, eye);
     glBindVertexArray(0);

@@ -121,6 +121,7 @@ private:
     ShadowMap shadowMap_;
     Target target_; // the 3D view below 100 % render scale
     GLuint emptyVao_ = 0;
+    int viewWidth_ = 0, viewHeight_ = 0; // of the 3D view being drawn, pixels
     bool shadows_ = true;
     bool navigationOverlay_ = false;
     float dt_ = 0;
