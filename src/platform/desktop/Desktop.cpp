@@ -21,6 +21,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
@@ -52,6 +53,25 @@ struct ImGuiBackends {
     ImGuiBackends(const ImGuiBackends&) = delete;
     ImGuiBackends& operator=(const ImGuiBackends&) = delete;
 };
+
+// ImGui's OpenGL back end uploads the font atlas as RGBA, 8 MB for three sizes of two faces. Its
+// glyphs are white with their coverage in alpha, so one channel holds them: the same texture is
+// given a single channel, read back as white with that alpha. Call after the back end has made
+// the texture and before the atlas's CPU copies are cleared.
+void shrinkFontTexture() {
+    ImGuiIO& io = ImGui::GetIO();
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);
+    if (!pixels || !io.Fonts->TexID) return;
+    glBindTexture(GL_TEXTURE_2D,
+                  static_cast<GLuint>(reinterpret_cast<std::intptr_t>(io.Fonts->TexID)));
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+}
 
 } // namespace
 
@@ -165,9 +185,12 @@ DesktopResult run(Engine& engine, const DesktopConfig& config) {
         const bool inLevel = findGameObjectWithTag("Player") != nullptr;
 
         ImGui_ImplOpenGL3_NewFrame();
-        // The font atlas lives on the GPU from the first frame on; its CPU copies (some 20 MB
-        // for three sizes of two faces) can go.
-        if (frame == 0) ImGui::GetIO().Fonts->ClearTexData();
+        // The font atlas lives on the GPU from the first frame on, in one channel; its CPU copies
+        // (some 10 MB for three sizes of two faces) can go.
+        if (frame == 0) {
+            shrinkFontTexture();
+            ImGui::GetIO().Fonts->ClearTexData();
+        }
         ImGui_ImplSDL2_NewFrame();
         painter.begin(width, height, dt);
         painter.paintElements(elements, input.pointerLook());

@@ -30,14 +30,15 @@
 namespace platform::desktop {
 namespace {
 
-// The shadowed square follows the view: 14 m across, from a metre behind the eye to 13 m ahead
-// of it, which holds a room and the next one. A software rasteriser pays for every texel each
-// frame, so the map is no larger than that square needs at 1.8 cm a texel.
-constexpr int kShadowMapHigh = 768;       // texels across the shadowed area: 1.8 cm each
-constexpr int kShadowMapLow = 384;        // Low quality: 3.6 cm texels, one unfiltered lookup
-constexpr float kShadowHalfExtent = 7;    // metres round the view's focus that get shadows
+// The shadowed square follows the view: 16 m across, from 3 m behind the eye to 13 m ahead of
+// it, which holds a room and the next one and the floor at the bottom corners of a wide view. A
+// software rasteriser pays for every texel each frame, so the map is no larger than that square
+// needs at 1.8 cm a texel.
+constexpr int kShadowMapHigh = 896;       // texels across the shadowed area: 1.8 cm each
+constexpr int kShadowMapLow = 448;        // Low quality: 3.6 cm texels, one unfiltered lookup
+constexpr float kShadowHalfExtent = 8;    // metres round the view's focus that get shadows
 constexpr float kShadowDepth = 60;        // metres of light depth covered
-constexpr float kFocusDistance = 6;       // metres ahead of the eye the shadowed area centres on
+constexpr float kFocusDistance = 5;       // metres ahead of the eye the shadowed area centres on
 constexpr int kMaxParticles = 256;        // per effect: a trail marker's sparkle, not a storm
 constexpr float kFlatOnTheGround = 0.05f; // metres: static shapes this low cast no shadow
 constexpr std::uint32_t kBodyMaterialBase = 1u << 20;    // sort ids of the characters' palette
