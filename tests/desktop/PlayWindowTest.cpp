@@ -253,7 +253,7 @@ TEST(PlayWindow, LineStripsAndParticles) {
     EXPECT_LT(image.share(100, 500, 1180, 700, yellow), 0.001) << "nothing yellow on the floor";
 }
 
-// Three television screens (tests/desktop/scenes/Screens.scene.json) drawn in-process with the
+// Three television screens (tests/desktop/scenes/Screens.scene.json) drawn with the
 // display options a player would pick for a slow machine: the 3D view at half resolution, no
 // shadows. The picture is still the window's full size and lit; each clip shows bars of its
 // own, a screen without a clip shows grey noise.
@@ -270,14 +270,21 @@ TEST(PlayWindow, HalfRenderScaleWithoutShadowsAndVideoScreens) {
     options.fixedDt = 0.05f;
     options.frames = 40;
     options.screenshots = {"39:" + file.string()};
-    const platform::desktop::DisplayOptions before = platform::desktop::displayOptions();
-    platform::desktop::DisplayOptions slow = before;
-    slow.renderScalePercent = 50;
-    slow.shadows = platform::desktop::ShadowQuality::Off;
-    platform::desktop::setDisplayOptions(slow);
-    const int exitCode = app::runPlay(options);
-    platform::desktop::setDisplayOptions(before);
-    ASSERT_EQ(exitCode, 0);
+    // In a child process: the window, SDL and Mesa stay out of the test's own process (and its
+    // leak check, which Mesa's allocations kept until exit would trip).
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        platform::desktop::DisplayOptions slow = platform::desktop::displayOptions();
+        slow.renderScalePercent = 50;
+        slow.shadows = platform::desktop::ShadowQuality::Off;
+        platform::desktop::setDisplayOptions(slow);
+        _exit(app::runPlay(options));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
 
     const Screenshot image(file);
     ASSERT_TRUE(image.loaded());
