@@ -113,8 +113,8 @@ private:
     std::uint64_t staticSignature_ = 0;
     std::vector<const LineRenderer*> lines_;
     std::vector<const ParticleSystem*> particles_;
-    MeshData effects_, overlay_;
-    GpuMesh effectsMesh_, overlayMesh_;
+    MeshData effects_;
+    GpuMesh effectsMesh_;
     GpuMesh staticBatch_;
     GpuMesh staticCasters_; // the static batch without what lies flat on the ground
     LightingSet light_;
