@@ -47,6 +47,9 @@ constexpr float kRepressWait = 0.5f;
 // the frame a menu scene arrives would come before the menu's own start (which sets the level
 // index and locks the level buttons), so the level chosen would be lost.
 constexpr float kMenuSettle = 0.5f;
+// How often the bot looks through the scenes for guidance goals again (a walk over every
+// object); in between it checks the goals it knows.
+constexpr float kGoalSearchPeriod = 1;
 // A goal that moved further than this since the path was planned gets a new path.
 constexpr float kGoalMoved = 0.25f;
 // Corners kept without reallocating; Detour's corridors in the house have a handful.
@@ -278,6 +281,7 @@ void AutoplayBot::inLevel() {
         levelHasGoals_ = !activity->gameObject().getComponentsInChildren<PathTarget>(true).empty();
         runOn_ = false;
         pathGoal_.reset();
+        goalsFoundAt_ = -1;
         progress("level " + std::to_string(level_selection_script::level + 1) + " (" +
                  activity->gameObject().name() + ") started at frame " + std::to_string(frame()));
     }
@@ -302,7 +306,7 @@ void AutoplayBot::inLevel() {
     }
     if (pressFirstOffered()) return;
 
-    if (const PathTarget* goal = platform::findObjectOfType<PathTarget>()) {
+    if (const PathTarget* goal = activeGoal()) {
         walkTo(goal->gameObject());
         return;
     }
@@ -344,6 +348,20 @@ bool AutoplayBot::pressFirstOffered() {
             return true;
         }
     return false;
+}
+
+const PathTarget* AutoplayBot::activeGoal() {
+    if (goalsFoundAt_ < 0 || now() - goalsFoundAt_ >= kGoalSearchPeriod) {
+        goalsFoundAt_ = now();
+        goals_.clear();
+        platform::forEachObject([this](platform::GameObject& go) {
+            if (PathTarget* t = go.getComponent<PathTarget>()) goals_.emplace_back(t);
+            return false;
+        });
+    }
+    for (const auto& goal : goals_)
+        if (const PathTarget* t = goal.get(); t && t->gameObject().activeInHierarchy()) return t;
+    return nullptr;
 }
 
 void AutoplayBot::plan(const platform::GameObject& goal, platform::Vector3 from) {
