@@ -213,8 +213,9 @@ public:
 class AutoplaySteeringCases : public AutoplaySteering,
                               public ::testing::WithParamInterface<AutoplaySteering::Case> {};
 
-// From the laundry level's start in the bedroom, through its door and the hall into the kitchen.
-const platform::Vector3 kGoalInTheKitchen{1, 0, -4};
+// From the laundry level's start in the bedroom to the kitchen counter: out of the bedroom door,
+// along the hall and in at the kitchen door.
+const platform::Vector3 kGoalInTheKitchen{0.5f, 0, -6.4f};
 
 void PrintTo(const AutoplaySteering::Case& c, std::ostream* os) {
     *os << c.name;
@@ -228,7 +229,7 @@ const AutoplaySteering::Case kSteeringCases[] = {
      },
      [](AutoplaySteering& t) { return t.flatDistance(kGoalInTheKitchen) < 0.6f; }, 30,
      [](AutoplaySteering& t, float s) {
-         EXPECT_GT(s, 1.5f) << "ten metres take a walk";
+         EXPECT_GT(s, 2) << "thirteen metres through two doors take a walk";
          EXPECT_LT(t.flatDistance(kGoalInTheKitchen), 0.6f)
              << "the player never reached the goal; it stands at " << t.player().x << ", "
              << t.player().z;
