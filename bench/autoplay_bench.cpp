@@ -14,7 +14,10 @@
 #include "platform/core/SceneManager.h"
 #include "platform/input/InputSystem.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -62,7 +65,8 @@ namespace {
 
 // One engine frame of the laundry level while the player walks to a goal across the house, with
 // the bot steering (argument 1) or with the same stick held by hand (argument 0), so the
-// difference is what the bot costs a frame. Counter "allocs/iter": heap allocations per frame.
+// difference is what the bot costs a frame. Counters: "allocs/iter", heap allocations per frame;
+// "bot allocs/iter" and "bot us/iter", the allocations and the time of the bot's own input step.
 void AutoplayBotFrame(benchmark::State& state) {
     const bool withBot = state.range(0) != 0;
     const auto previous = platform::setLogSink([](platform::LogLevel, std::string_view) {});
@@ -84,6 +88,17 @@ void AutoplayBotFrame(benchmark::State& state) {
         goal.transform().setPosition({9, 0, 16}); // the far end of the garden
         goal.addComponent<PathTarget>();
         std::FILE* sink = std::fopen("/dev/null", "w");
+        // Input-phase systems run in the order they were added: these two bracket the bot's.
+        // One small capture each, so that the engine's copy of a system allocates nothing.
+        struct Bracket {
+            std::uint64_t before = 0, allocations = 0;
+            std::chrono::steady_clock::time_point started;
+            std::chrono::duration<double, std::micro> time{0};
+        } inBot;
+        const int open = engine.addSystem(platform::FramePhase::Input, [&inBot] {
+            inBot.before = qmbench::allocationCount();
+            inBot.started = std::chrono::steady_clock::now();
+        });
         std::unique_ptr<app::AutoplayBot> bot;
         if (withBot) {
             bot = std::make_unique<app::AutoplayBot>(
@@ -92,8 +107,14 @@ void AutoplayBotFrame(benchmark::State& state) {
             engine.service<platform::InputSystem>().setAxis("Vertical", 1,
                                                             platform::InputSource::Scenario);
         }
+        const int close = engine.addSystem(platform::FramePhase::Input, [&inBot] {
+            inBot.time += std::chrono::steady_clock::now() - inBot.started;
+            inBot.allocations += qmbench::allocationCount() - inBot.before;
+        });
         for (int i = 0; i < 60; ++i) // warm up: the first path, the containers' capacities
             engine.step(1.f / 60.f);
+        inBot.allocations = 0;
+        inBot.time = {};
         int frames = 0;
         qmbench::AllocationMeter allocations;
         for (auto _ : state) {
@@ -107,7 +128,14 @@ void AutoplayBotFrame(benchmark::State& state) {
             }
         }
         allocations.report(state);
+        state.counters["bot allocs/iter"] =
+            static_cast<double>(inBot.allocations) /
+            static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+        state.counters["bot us/iter"] =
+            inBot.time.count() / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+        engine.removeSystem(close);
         bot.reset();
+        engine.removeSystem(open);
         std::fclose(sink);
     }
     std::filesystem::remove_all(data);
