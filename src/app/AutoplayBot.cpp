@@ -49,6 +49,8 @@ const char* const kCutsceneSkip = "HUD/CutsceneSkip";
 const char* const kActionButton = "HUD/Controls/ActionButton";
 const char* const kSkipButton = "HUD/Controls/SkipButton";
 const char* const kMenuPlay = "Canvas/Play";
+// Buttons of a level's own HUD, pressed like the action button whenever a touch reaches them.
+const char* const kTelevisionNextChannel = "Activities/Television/TelevisionHud/NextChannel";
 
 bool sceneLoaded(std::string_view name) {
     for (const auto& s : platform::engine().scenes().loaded())
@@ -170,9 +172,20 @@ void AutoplayBot::act() {
     }
     if (sceneLoaded("Controller")) return inLevel();
     stick(0, 0);
-    if (sceneLoaded("LevelSelection")) {
+    const char* menu = sceneLoaded("LevelSelection") ? "LevelSelection"
+                       : sceneLoaded("MainMenu")     ? "MainMenu"
+                                                     : "";
+    if (menu != menuSeen_) {
+        // A menu is pressed from its second frame on, once it has been drawn: in its first
+        // frame its scripts have not started, and the level selection's start would undo the
+        // level chosen.
+        menuSeen_ = menu;
+        step_ = "waiting for the menu to show";
+        return;
+    }
+    if (menuSeen_ == "LevelSelection") {
         chooseLevel();
-    } else if (sceneLoaded("MainMenu")) {
+    } else if (menuSeen_ == "MainMenu") {
         step_ = "pressing Play in the main menu";
         clickIfOffered(kMenuPlay);
     } else {
@@ -265,6 +278,7 @@ bool AutoplayBot::pressFirstOffered() {
         {kDialogueContinue, "advancing the dialogue"},
         {kCutsceneSkip, "skipping the cutscene"},
         {kActionButton, "pressing the action button"},
+        {kTelevisionNextChannel, "tuning the television to the next channel"},
     };
     for (const Offer& o : kOffers)
         if (offered(o.path)) {

@@ -73,6 +73,7 @@ private:
     bool homeTaken_ = false;
     std::string failure_;
     std::string step_ = "waiting for the splash screen";
+    std::string menuSeen_;      // the menu scene seen in the previous frame, or empty
     float stepSince_ = 0;       // when the current level's attempt started
     float levelStartedAt_ = -1; // when the current level's activity was seen running; -1: none
     platform::Ref<platform::Component> activity_; // the running activity seen last

@@ -1,0 +1,112 @@
+// Level 3, the lights: the evening lighting from the start, the little brother following, a switch
+// per room lighting that room's lamp, the last one lighting the house, and his thanks.
+
+#include "levels/level3to5_house.h"
+#include "levels/switchlights.h"
+#include "navigation/AIController.h"
+#include "platform/core/Find.h"
+#include "platform/rendering/Lighting.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+class LightsLevel : public levelplay::HouseLevel {
+protected:
+    const std::string root = "Activities/Lights/";
+    std::string skybox() const {
+        const auto& sky = engine->service<Lighting>().skybox;
+        return sky ? sky->name() : "(none)";
+    }
+    std::string lightmap() const {
+        const auto& maps = engine->service<Lighting>().lightmaps;
+        return maps.empty() ? "(none)" : maps.front().lightmapColor.name;
+    }
+    Transform& brother() const {
+        AS::AIController* follower = findObjectOfType<AS::AIController>();
+        EXPECT_NE(follower, nullptr) << "the brother follows as an AS.AIController";
+        return follower->transform();
+    }
+};
+
+TEST_F(LightsLevel, IsPlayedRoomByRoomWithTheBrotherBehindAndEndsWithTheHouseLit) {
+    start(3);
+    EXPECT_EQ(skybox(), "SkyEvening") << "the evening is there from the level's start";
+    EXPECT_EQ(lightmap(), "EveningColor");
+
+    const std::vector<std::string> rooms = {"Bedroom", "LaundryRoom", "Kitchen", "LivingRoom",
+                                            "DiningRoom"};
+    std::vector<std::string> litOrder;
+    std::string skyWhenLastLit;
+    float farthestBrother = 0;
+    bool followed = false;
+    const bool finished = play(3, 240, [&] {
+        for (const std::string& room : rooms) {
+            const bool lit = object(root + "Lamps/" + room + "Lamp/Light").activeSelf();
+            if (!lit || std::find(litOrder.begin(), litOrder.end(), room) != litOrder.end())
+                continue;
+            litOrder.push_back(room);
+            EXPECT_TRUE(object(root + "Switches/" + room + "Switch/On").activeSelf()) << room;
+            EXPECT_FALSE(object(root + "Switches/" + room + "Switch/Off").activeSelf()) << room;
+            // Until the last room the house keeps the evening.
+            if (room != rooms.back()) {
+                EXPECT_EQ(skybox(), "SkyEvening") << room;
+            }
+            const Vector3 d = brother().position() - player().position();
+            farthestBrother = std::max(farthestBrother, Vector3(d.x, 0, d.z).magnitude());
+            followed = true;
+        }
+        if (litOrder.size() == rooms.size() && skyWhenLastLit.empty()) skyWhenLastLit = skybox();
+    });
+    ASSERT_TRUE(finished) << "lit so far: " << litOrder.size();
+    EXPECT_EQ(litOrder, rooms) << "one room at a time, in the order the briefings give";
+    EXPECT_TRUE(followed);
+    EXPECT_LT(farthestBrother, 5) << "he keeps up with the player at every switch";
+    EXPECT_EQ(skybox(), "SkyEveningLit") << "the last switch lights the whole house";
+    EXPECT_EQ(lightmap(), "EveningLitColor");
+    EXPECT_TRUE(get<switchlights>(root + "HouseLighting").check);
+    const std::vector<std::string> said = linesSeen();
+    ASSERT_EQ(said.size(), 4u) << ::testing::PrintToString(said);
+    EXPECT_EQ(said.front(), "It's so dark... I don't like the dark.");
+    EXPECT_EQ(said.back(), "I'm not afraid any more. Thank you!");
+    EXPECT_FALSE(log.contains(LogLevel::Warning, "")) << log.lines().front().text;
+    EXPECT_FALSE(log.contains(LogLevel::Error, ""));
+}
+
+TEST_F(LightsLevel, TheLastChoiceOfLightingStays) {
+    start(3);
+    auto& lights = get<switchlights>(root + "HouseLighting");
+    struct Case {
+        std::vector<bool> clicks;
+        const char* sky;
+        const char* map;
+    };
+    for (const Case& c : {Case{{true, false}, "SkyEvening", "EveningColor"},
+                          Case{{false, true}, "SkyEveningLit", "EveningLitColor"},
+                          Case{{true, true, false}, "SkyEvening", "EveningColor"}}) {
+        SCOPED_TRACE(c.sky);
+        for (bool on : c.clicks)
+            lights.onclick(on);
+        EXPECT_EQ(lights.check, c.clicks.back());
+        EXPECT_EQ(skybox(), c.sky);
+        EXPECT_EQ(lightmap(), c.map);
+        ASSERT_EQ(engine->service<Lighting>().lightmaps.size(), 1u);
+    }
+}
+
+TEST_F(LightsLevel, OtherLevelsKeepTheDaylight) {
+    for (int level : {1, 4, 5}) {
+        SCOPED_TRACE(level);
+        engine->service<Lighting>().skybox.reset();
+        start(level);
+        frames(120);
+        EXPECT_NE(skybox(), "SkyEvening") << "the evening belongs to the lights level only";
+    }
+}
+
+} // namespace
