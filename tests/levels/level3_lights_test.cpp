@@ -37,7 +37,7 @@ protected:
 TEST_F(LightsLevel, IsPlayedRoomByRoomWithTheBrotherBehindAndEndsWithTheHouseLit) {
     start(3);
     EXPECT_EQ(skybox(), "SkyEvening") << "the evening is there from the level's start";
-    EXPECT_EQ(lightmap(), "EveningColor");
+    EXPECT_EQ(lightmap(), "HouseEveningColor");
 
     const std::vector<std::string> rooms = {"Bedroom", "LaundryRoom", "Kitchen", "LivingRoom",
                                             "DiningRoom"};
@@ -68,7 +68,7 @@ TEST_F(LightsLevel, IsPlayedRoomByRoomWithTheBrotherBehindAndEndsWithTheHouseLit
     EXPECT_TRUE(followed);
     EXPECT_LT(farthestBrother, 5) << "he keeps up with the player at every switch";
     EXPECT_EQ(skybox(), "SkyEveningLit") << "the last switch lights the whole house";
-    EXPECT_EQ(lightmap(), "EveningLitColor");
+    EXPECT_EQ(lightmap(), "HouseEveningLitColor");
     EXPECT_TRUE(get<switchlights>(root + "HouseLighting").check);
     const std::vector<std::string> said = linesSeen();
     ASSERT_EQ(said.size(), 4u) << ::testing::PrintToString(said);
@@ -86,9 +86,9 @@ TEST_F(LightsLevel, TheLastChoiceOfLightingStays) {
         const char* sky;
         const char* map;
     };
-    for (const Case& c : {Case{{true, false}, "SkyEvening", "EveningColor"},
-                          Case{{false, true}, "SkyEveningLit", "EveningLitColor"},
-                          Case{{true, true, false}, "SkyEvening", "EveningColor"}}) {
+    for (const Case& c : {Case{{true, false}, "SkyEvening", "HouseEveningColor"},
+                          Case{{false, true}, "SkyEveningLit", "HouseEveningLitColor"},
+                          Case{{true, true, false}, "SkyEvening", "HouseEveningColor"}}) {
         SCOPED_TRACE(c.sky);
         for (bool on : c.clicks)
             lights.onclick(on);
