@@ -3,8 +3,8 @@
 
 #include "levels/level3to5_house.h"
 #include "levels/switchlights.h"
-#include "navigation/AIController.h"
-#include "platform/core/Find.h"
+#include "interaction/HumanoidBehavior.h"
+#include "narrative/Dialogue.h"
 #include "platform/rendering/Lighting.h"
 
 #include <algorithm>
@@ -27,10 +27,11 @@ protected:
         const auto& maps = engine->service<Lighting>().lightmaps;
         return maps.empty() ? "(none)" : maps.front().lightmapColor.name;
     }
+    // The one he says his lines as.
     Transform& brother() const {
-        AS::AIController* follower = findObjectOfType<AS::AIController>();
-        EXPECT_NE(follower, nullptr) << "the brother follows as an AS.AIController";
-        return follower->transform();
+        auto& talk = get<AS::DialogueTrigger>(root + "BrotherIsAfraid");
+        EXPECT_TRUE(talk.dialogues.Human);
+        return talk.dialogues.Human->transform();
     }
 };
 
