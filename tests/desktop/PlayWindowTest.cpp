@@ -163,7 +163,9 @@ TEST(PlayWindow, SplashToFirstLevelAndMissionComplete) {
     const auto shot = [&](const char* name) { return dir.path() / (std::string(name) + ".png"); };
     const char* names[] = {"splash", "main-menu", "level-selection", "first-level",
                            "mission-complete"};
-    const int frames[] = {60, 170, 220, 425, 475};
+    // The first level's shot: the view turned east along the hall and the player walked away
+    // from the front door long enough for the camera to follow it inside.
+    const int frames[] = {60, 170, 220, 445, 475};
     std::string args = "play --data-dir '" + (dir.path() / "data").string() +
                        "' --size 1280x720 --fixed-dt 0.05 --frames 600"
                        " --scenario tests/desktop/scenarios/first_level.jsonl";
