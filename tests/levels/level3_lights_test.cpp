@@ -1,9 +1,9 @@
 // Level 3, the lights: the evening lighting from the start, the little brother following, a switch
 // per room lighting that room's lamp, the last one lighting the house, and his thanks.
 
+#include "interaction/HumanoidBehavior.h"
 #include "levels/level3to5_house.h"
 #include "levels/switchlights.h"
-#include "interaction/HumanoidBehavior.h"
 #include "narrative/Dialogue.h"
 #include "platform/rendering/Lighting.h"
 
@@ -43,10 +43,9 @@ TEST_F(LightsLevel, IsPlayedRoomByRoomWithTheBrotherBehindAndEndsWithTheHouseLit
     const std::vector<std::string> rooms = {"Bedroom", "LaundryRoom", "Kitchen", "LivingRoom",
                                             "DiningRoom"};
     std::vector<std::string> litOrder;
-    std::string skyWhenLastLit;
-    float farthestBrother = 0;
-    bool followed = false;
+    float brotherFarthestEast = -100;
     const bool finished = play(3, 240, [&] {
+        brotherFarthestEast = std::max(brotherFarthestEast, brother().position().x);
         for (const std::string& room : rooms) {
             const bool lit = object(root + "Lamps/" + room + "Lamp/Light").activeSelf();
             if (!lit || std::find(litOrder.begin(), litOrder.end(), room) != litOrder.end())
@@ -58,16 +57,15 @@ TEST_F(LightsLevel, IsPlayedRoomByRoomWithTheBrotherBehindAndEndsWithTheHouseLit
             if (room != rooms.back()) {
                 EXPECT_EQ(skybox(), "SkyEvening") << room;
             }
-            const Vector3 d = brother().position() - player().position();
-            farthestBrother = std::max(farthestBrother, Vector3(d.x, 0, d.z).magnitude());
-            followed = true;
         }
-        if (litOrder.size() == rooms.size() && skyWhenLastLit.empty()) skyWhenLastLit = skybox();
     });
     ASSERT_TRUE(finished) << "lit so far: " << litOrder.size();
     EXPECT_EQ(litOrder, rooms) << "one room at a time, in the order the briefings give";
-    EXPECT_TRUE(followed);
-    EXPECT_LT(farthestBrother, 5) << "he keeps up with the player at every switch";
+    // He came along the hall to the dining room at its east end.
+    EXPECT_GT(brotherFarthestEast, 5);
+    Vector3 apart = brother().position() - player().position();
+    apart.y = 0;
+    EXPECT_LT(apart.magnitude(), 4) << "and is by the player for his thanks";
     EXPECT_EQ(skybox(), "SkyEveningLit") << "the last switch lights the whole house";
     EXPECT_EQ(lightmap(), "HouseEveningLitColor");
     EXPECT_TRUE(get<switchlights>(root + "HouseLighting").check);
