@@ -6,6 +6,7 @@
 #include "interaction/ActionTrigger.h"
 #include "interaction/HumanoidBehavior.h"
 #include "levels/level3to5_house.h"
+#include "levels/player_refrence.h"
 #include "platform/camera/CameraBrain.h"
 
 #include <algorithm>
@@ -40,13 +41,15 @@ TEST_F(DinnerLevel, ThePlatesGoFromTheCounterToTheTableThenTheFamilySitsAndThank
     };
     const bool finished = play(4, 180, [&] {
         if (!object(root + "PlatesOnTheCounter").activeSelf()) note("plates taken");
+        if (player_refrence::_instance()->plate1->activeSelf()) note("plates in hand");
         if (object(root + "PlatesOnTheTable").activeSelf()) note("plates on the table");
         if (liveCamera() == "TableCamera") note("table shot");
         if (AS::DialogueManager::Instance()->isDialoging) note("talk");
     });
     ASSERT_TRUE(finished) << events.size();
-    EXPECT_EQ(events, (std::vector<std::string>{"plates taken", "plates on the table", "table shot",
-                                                "talk"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"plates taken", "plates in hand",
+                                                "plates on the table", "table shot", "talk"}));
+    EXPECT_FALSE(player_refrence::_instance()->plate1->activeSelf()) << "put down at the table";
     for (const char* who : {"Mom", "Dad", "Brother"}) {
         SCOPED_TRACE(who);
         const Vector3 seat = object(root + "Family/" + who + "Seat").transform().position();

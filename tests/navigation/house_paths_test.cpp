@@ -1,6 +1,7 @@
 #include "platform/core/Find.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "platform/navigation/NavMesh.h"
 #include "platform/navigation/NavMeshQueries.h"
 #include "platform/navigation/NavMeshSurface.h"
 #include "support/GameFixture.h"
@@ -122,6 +123,21 @@ protected:
     }
     platform::NavMeshSurface* surface = nullptr;
 };
+
+// The walkable floors are the plan's: the driveway's west edge, the house's south wall, its east
+// wall and the garden fence bound the mesh, each less the agent's radius; nothing stands higher
+// than the patio's step.
+TEST_F(HousePaths, TheMeshCoversThePlanAndNothingBeyondIt) {
+    const auto mesh = platform::currentNavMesh();
+    ASSERT_NE(mesh, nullptr);
+    const platform::NavMeshBounds b = mesh->bounds();
+    constexpr float kCell = 0.15f; // the outline is traced on the voxel grid
+    EXPECT_NEAR(b.min.x, -18 + 0.3f, kCell);
+    EXPECT_NEAR(b.min.z, -7.9f + 0.3f, kCell);
+    EXPECT_NEAR(b.max.x, 9.9f - 0.3f, kCell);
+    EXPECT_NEAR(b.max.z, 17.95f - 0.3f, kCell);
+    EXPECT_LT(b.max.y, 0.1f + 0.1f);
+}
 
 TEST_F(HousePaths, EveryAnchorIsFreeFloorOnTheMesh) {
     for (const Anchor& a : kAnchors) {
