@@ -12,6 +12,7 @@
 #include "platform/desktop/Screenshot.h"
 #include "platform/desktop/UiPainter.h"
 #include "platform/desktop/Window.h"
+#include "platform/input/Bindings.h"
 #include "platform/input/Input.h"
 #include "platform/net/OpenUrl.h"
 #include "platform/ui/Screen.h"
@@ -31,9 +32,6 @@ constexpr float kLongestStep = 0.1f;     // seconds; a stall (a drag of the wind
 constexpr float kHintFade = 0.6f;        // seconds the controls hint takes to fade out
 constexpr float kFootstepVolume = 0.35f; // under the music: heard, not noticed
 const char* const kFootstepClip = "sounds/footstep.sound.json";
-const char* const kControlsHint =
-    "WASD or arrows: move   Mouse (right button): look   Space: jump   Shift: run   "
-    "E: action   Esc: pause";
 
 using Clock = std::chrono::steady_clock;
 
@@ -78,6 +76,10 @@ DesktopResult run(Engine& engine, const DesktopConfig& config) {
     // A player at a desktop expects "Rate us" and the privacy page to open in the browser.
     engine.service<UrlOpener>().setUseSystemOpener(true);
 
+    // The controls hint names the keys as bound now; remade when the bindings change.
+    const auto& bindings = engine.service<InputBindingsService>();
+    std::uint64_t hintVersion = 0;
+    std::string controlsHint;
     bool running = true;
     bool paused = false; // minimised or in the background: the game's time stands still
     float hint = 1;      // opacity of the controls hint
@@ -159,7 +161,12 @@ DesktopResult run(Engine& engine, const DesktopConfig& config) {
         painter.begin(width, height, dt);
         painter.paintElements(ui::elements(), input.pointerLook());
         painter.paintGuiButtons(input.pointerPosition(), input.pointerDown());
-        if (inLevel) painter.paintHint(kControlsHint, hint);
+        if (inLevel && bindings.version() != hintVersion) {
+            hintVersion = bindings.version();
+            controlsHint = platform::controlsHint(bindings.bindings());
+        }
+        // A paused game shows its panels (pause, options) where the hint would be.
+        if (inLevel && Time::timeScale() > 0) painter.paintHint(controlsHint, hint);
         painter.end();
         applyPipeline(Pipeline::Overlay);
         ImGui_ImplOpenGL3_RenderDrawData(painter.drawData());
