@@ -5,6 +5,7 @@
 
 #include "app/RunCommand.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,13 @@ struct PlayOptions {
     float fixedDt = 0;                    // 0: the wall clock
     std::vector<std::string> screenshots; // "FRAME:FILE"
     bool resetOptions = false;            // the options file starts again from the defaults
+    std::filesystem::path record;         // empty: no recording (docs/replay.md)
 };
 
 // Runs the game in a window; returns the exit code. Bad flags are reported with what to write
-// instead; with --frames the summary line "[frames] ..." is printed at the end.
+// instead; with --frames the summary line "[frames] ..." is printed at the end. With `record` the
+// run is written to that file as it goes; a recording given as the scenario is replayed in the
+// window, checked as a headless replay is (and exits kDivergedExitCode when it parts).
 int runPlay(const PlayOptions& options);
 
 } // namespace app

@@ -5,6 +5,7 @@
 
 #include "support/RunExe.h"
 #include "support/TempDir.h"
+#include "support/VirtualDisplay.h"
 
 #include <cerrno>
 #include <csignal>
@@ -23,48 +24,7 @@
 
 namespace {
 
-// An Xvfb server on a free display number, stopped when the object goes.
-class VirtualDisplay {
-public:
-    VirtualDisplay() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, STDERR_FILENO);
-            dup2(null, STDOUT_FILENO);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24",
-                   "-nolisten", "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        // Xvfb writes its display number once it accepts clients.
-        pollfd p{fds[0], POLLIN, 0};
-        std::string number;
-        while (pid_ > 0 && poll(&p, 1, 15000) > 0) {
-            char c = 0;
-            if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-            number += c;
-        }
-        close(fds[0]);
-        if (!number.empty()) name_ = ":" + number;
-    }
-    ~VirtualDisplay() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
-    VirtualDisplay(const VirtualDisplay&) = delete;
-    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
-    const std::string& name() const { return name_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string name_;
-};
+using qmtest::VirtualDisplay;
 
 struct Pixel {
     int r, g, b;
@@ -142,22 +102,6 @@ struct RegionCheck {
 
 } // namespace
 
-// The environment of a play run on the virtual display.
-void useDisplay(const VirtualDisplay& display) {
-    setenv("DISPLAY", display.name().c_str(), 1);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    // Mesa and X keep some allocations until exit; they are not the game's to free.
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-}
-
-#define QM_NEED_DISPLAY(display)                                                                   \
-    if ((display).name().empty())                                                                  \
-        GTEST_SKIP()                                                                               \
-            << "No X server could be started (is Xvfb installed? scripts/deps.sh installs "        \
-               "xvfb and the Mesa drivers); the window test needs one";                            \
-    useDisplay(display)
-
 TEST(PlayWindow, SplashToFirstLevelAndMissionComplete) {
     const VirtualDisplay display;
     QM_NEED_DISPLAY(display);
@@ -166,7 +110,9 @@ TEST(PlayWindow, SplashToFirstLevelAndMissionComplete) {
     const auto shot = [&](const char* name) { return dir.path() / (std::string(name) + ".png"); };
     const char* names[] = {"splash", "main-menu", "level-selection", "first-level",
                            "mission-complete"};
-    const int frames[] = {60, 170, 220, 425, 475};
+    // The first level's shot: the view turned east along the hall and the player walked away
+    // from the front door long enough for the camera to follow it inside.
+    const int frames[] = {60, 170, 220, 445, 475};
     std::string args = "play --data-dir '" + (dir.path() / "data").string() +
                        "' --size 1280x720 --fixed-dt 0.05 --frames 600"
                        " --scenario tests/desktop/scenarios/first_level.jsonl";
@@ -174,7 +120,7 @@ TEST(PlayWindow, SplashToFirstLevelAndMissionComplete) {
         args += " --screenshot " + std::to_string(frames[i]) + ":'" + shot(names[i]).string() + "'";
     const auto r = qmtest::runQuillmoor(args);
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_THAT(r.output, ::testing::HasSubstr("Laundry Activity Start"));
+    EXPECT_THAT(r.output, ::testing::HasSubstr("Groceries Activity Start"));
     EXPECT_THAT(r.output,
                 ::testing::ContainsRegex(
                     "\\[frames\\] 481 frames, mean [0-9.]+ ms, p95 [0-9.]+ ms, max [0-9.]+ ms"));
@@ -255,8 +201,8 @@ TEST(PlayWindow, OptionsFromThePausePanelStayAfterARestart) {
     const auto large = dir.path() / "options-1920x1080.png";
     const auto first = qmtest::runQuillmoor(
         "play --scene House --data-dir '" + data.string() +
-        "' --size 800x450 --fixed-dt 0.05 --frames 120"
-        " --scenario tests/desktop/scenarios/options_pause.jsonl --screenshot 112:'" +
+        "' --size 800x450 --fixed-dt 0.05 --frames 230"
+        " --scenario tests/desktop/scenarios/options_pause.jsonl --screenshot 222:'" +
         small.string() + "'");
     ASSERT_EQ(first.exitCode, 0) << first.output;
     EXPECT_THAT(first.output, ::testing::Not(::testing::HasSubstr("refused")));
@@ -267,8 +213,8 @@ TEST(PlayWindow, OptionsFromThePausePanelStayAfterARestart) {
 
     const auto second = qmtest::runQuillmoor(
         "play --scene House --data-dir '" + data.string() +
-        "' --size 1920x1080 --fixed-dt 0.05 --frames 110"
-        " --scenario tests/desktop/scenarios/options_again.jsonl --screenshot 102:'" +
+        "' --size 1920x1080 --fixed-dt 0.05 --frames 220"
+        " --scenario tests/desktop/scenarios/options_again.jsonl --screenshot 212:'" +
         large.string() + "'");
     ASSERT_EQ(second.exitCode, 0) << second.output;
     EXPECT_THAT(second.output,

@@ -85,6 +85,7 @@ DesktopResult run(Engine& engine, const DesktopConfig& config) {
     float hint = 1;      // opacity of the controls hint
     int screenWidth = 0, screenHeight = 0; // as the UI kit was last told
     auto last = Clock::now();
+    FrameEvents events; // gathered between two steps for the frame hook
     for (int frame = 0; running && (config.frames < 0 || frame < config.frames); ++frame) {
         const auto frameStart = Clock::now();
         int width = 0, height = 0;
@@ -106,10 +107,13 @@ DesktopResult run(Engine& engine, const DesktopConfig& config) {
                     paused = away;
                     engine.broadcastApplicationFocus(!paused);
                     engine.broadcastApplicationPause(paused);
+                    events.focus.push_back(!paused);
                 }
             }
             if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat)
                 window->toggleFullscreen();
+            if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F9 && !e.key.repeat)
+                ++events.marks;
             input.handle(e, painter);
         }
         if (!running) break;
@@ -125,8 +129,14 @@ DesktopResult run(Engine& engine, const DesktopConfig& config) {
         const auto now = Clock::now();
         const float wall = std::chrono::duration<float>(now - last).count();
         last = now;
-        const float dt =
-            config.fixedDt > 0 ? config.fixedDt : std::clamp(wall, 1e-4f, kLongestStep);
+        float dt = config.fixedDt > 0 ? config.fixedDt : std::clamp(wall, 1e-4f, kLongestStep);
+        if (config.onFrame) {
+            events.frame = frame;
+            events.dt = dt;
+            config.onFrame(events);
+            dt = events.dt;
+        }
+        events = {};
         engine.step(dt);
         audio.update();
 

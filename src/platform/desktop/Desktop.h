@@ -7,6 +7,7 @@
 #include "platform/desktop/FrameStats.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,15 @@ struct ButtonBindings {
     std::vector<std::string> skip;   // Tab; controller Y
 };
 
+// What the window saw since the previous step, handed to DesktopConfig::onFrame right before each
+// engine.step (session recording and replay). The hook may change dt, the step about to be taken.
+struct FrameEvents {
+    int frame = 0;           // the frame about to be stepped, counted from 0
+    float dt = 0;            // seconds
+    int marks = 0;           // presses of F9, the tester's "bug here"
+    std::vector<bool> focus; // focus changes broadcast since the last step, in order (true: back)
+};
+
 struct DesktopConfig {
     int width = 1280; // window size in pixels; from 320x180 to 7680x4320
     int height = 720;
@@ -39,6 +49,7 @@ struct DesktopConfig {
     std::vector<ScreenshotRequest> screenshots;
     ButtonBindings bindings;
     std::string title = "Quillmoor";
+    std::function<void(FrameEvents&)> onFrame; // empty: none
 };
 
 struct DesktopResult {

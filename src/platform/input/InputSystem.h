@@ -53,6 +53,16 @@ public:
     bool getButton(std::string_view name) const;
     bool getButtonDown(std::string_view name) const;
 
+    // The latched values by index, in definition order (session recorders read every frame's
+    // input this way): index from 0 to axisCount() - 1 or buttonCount() - 1, unchecked.
+    std::size_t axisCount() const { return axes_.size(); }
+    const std::string& axisName(std::size_t i) const { return axes_[i].name; }
+    float axisRawAt(std::size_t i) const { return axes_[i].raw; }
+    std::size_t buttonCount() const { return buttons_.size(); }
+    const std::string& buttonName(std::size_t i) const { return buttons_[i].name; }
+    bool buttonAt(std::size_t i) const { return buttons_[i].pressed; }
+    bool buttonDownAt(std::size_t i) const { return buttons_[i].down; }
+
 private:
     struct Axis {
         std::string name;
