@@ -132,6 +132,7 @@ TEST(PlayWindow, SplashToFirstLevelAndMissionComplete) {
         {"main-menu", "the Play button", 470, 240, 810, 260, buttonBlue, 0.95},
         {"main-menu", "the Play label", 600, 265, 680, 295, bright, 0.1},
         {"main-menu", "the Exit button", 530, 595, 750, 605, buttonBlue, 0.95},
+        {"main-menu", "the Options button", 40, 638, 220, 648, buttonBlue, 0.95},
         {"level-selection", "Level 1, unlocked", 170, 290, 230, 320, buttonBlue, 0.95},
         {"level-selection", "Level 2, locked", 390, 290, 450, 320, buttonBlue, 0},
         {"level-selection", "the heading", 390, 80, 890, 140, bright, 0.15},
