@@ -79,10 +79,11 @@ int runCli(int argc, char** argv) {
     playCommand->add_option("--frames", play.frames, "quit after N frames and print their times");
     playCommand->add_option("--screenshot", play.screenshots, "FRAME:FILE, a PNG after that frame");
     playCommand->add_option("--fixed-dt", play.fixedDt, "seconds per frame instead of the clock");
-    playCommand->add_flag("--reset-options", play.resetOptions,
-                          "start from the default options (the file is rewritten)");
     playCommand->add_option("--record", play.record,
                             "write the run to FILE as a recording (docs/replay.md)");
+
+    playCommand->add_flag("--reset-options", play.resetOptions,
+                          "start from the default options (the file is rewritten)");
 
     std::vector<std::string> diffFiles;
     auto* replayDiff = cli.add_subcommand(

@@ -45,17 +45,6 @@ bool parseSize(const std::string& text, int& width, int& height) {
     return true;
 }
 
-// The window's and the renderer's share of the options.
-platform::desktop::DisplayOptions displayOptionsOf(const options::GameOptions& o) {
-    platform::desktop::DisplayOptions d;
-    d.fullscreen = o.fullscreen;
-    d.vsync = o.vsync;
-    d.frameCap = o.frameCap;
-    d.shadows = static_cast<platform::desktop::ShadowQuality>(o.shadows);
-    d.renderScalePercent = o.renderScale;
-    return d;
-}
-
 // A recording replayed in the window, at its recorded steps, from its recorded start.
 int watchReplay(const PlayOptions& options, platform::desktop::DesktopConfig config,
                 Scenario scenario) {
@@ -95,6 +84,17 @@ int watchReplay(const PlayOptions& options, platform::desktop::DesktopConfig con
     }
     const int code = check.finish(stepped);
     return code != 0 ? code : (run.player->failures() > 0 ? 1 : 0);
+}
+
+// The window's and the renderer's share of the options.
+platform::desktop::DisplayOptions displayOptionsOf(const options::GameOptions& o) {
+    platform::desktop::DisplayOptions d;
+    d.fullscreen = o.fullscreen;
+    d.vsync = o.vsync;
+    d.frameCap = o.frameCap;
+    d.shadows = static_cast<platform::desktop::ShadowQuality>(o.shadows);
+    d.renderScalePercent = o.renderScale;
+    return d;
 }
 
 } // namespace

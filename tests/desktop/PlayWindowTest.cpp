@@ -190,7 +190,8 @@ TEST(PlayWindow, LineStripsAndParticles) {
     EXPECT_LT(image.share(100, 500, 1180, 700, yellow), 0.001) << "nothing yellow on the floor";
 }
 
-// The options panel opened from the pause panel of a level: the music volume lowered and the
+// The options panel opened from the pause panel of a level (once the first level's arrival has
+// handed the controls over): the music volume lowered and the
 // largest text chosen with the mouse at 800x450; a second start at 1920x1080 finds both again.
 // QM_UPDATE_SCREENSHOTS=1 copies the two panels to docs/screenshots/.
 TEST(PlayWindow, OptionsFromThePausePanelStayAfterARestart) {
@@ -202,8 +203,8 @@ TEST(PlayWindow, OptionsFromThePausePanelStayAfterARestart) {
     const auto large = dir.path() / "options-1920x1080.png";
     const auto first = qmtest::runQuillmoor(
         "play --scene House --data-dir '" + data.string() +
-        "' --size 800x450 --fixed-dt 0.05 --frames 230"
-        " --scenario tests/desktop/scenarios/options_pause.jsonl --screenshot 222:'" +
+        "' --size 800x450 --fixed-dt 0.05 --frames 270"
+        " --scenario tests/desktop/scenarios/options_pause.jsonl --screenshot 262:'" +
         small.string() + "'");
     ASSERT_EQ(first.exitCode, 0) << first.output;
     EXPECT_THAT(first.output, ::testing::Not(::testing::HasSubstr("refused")));
@@ -214,8 +215,8 @@ TEST(PlayWindow, OptionsFromThePausePanelStayAfterARestart) {
 
     const auto second = qmtest::runQuillmoor(
         "play --scene House --data-dir '" + data.string() +
-        "' --size 1920x1080 --fixed-dt 0.05 --frames 220"
-        " --scenario tests/desktop/scenarios/options_again.jsonl --screenshot 212:'" +
+        "' --size 1920x1080 --fixed-dt 0.05 --frames 260"
+        " --scenario tests/desktop/scenarios/options_again.jsonl --screenshot 252:'" +
         large.string() + "'");
     ASSERT_EQ(second.exitCode, 0) << second.output;
     EXPECT_THAT(second.output,
