@@ -4,7 +4,6 @@
 // QM_UPDATE_SCREENSHOTS=1 copies the screenshots to docs/screenshots/.
 
 #include "app/PlayCommand.h"
-#include "platform/desktop/DisplayOptions.h"
 #include "support/RunExe.h"
 #include "support/TempDir.h"
 #include "support/VirtualDisplay.h"
@@ -288,17 +287,15 @@ TEST(PlayWindow, HalfRenderScaleWithoutShadowsAndVideoScreens) {
     options.fixedDt = 0.05f;
     options.frames = 40;
     options.screenshots = {"39:" + file.string()};
+    // The player's options file asks for them; the play command hands them to the window.
+    std::filesystem::create_directories(options.run.dataDir);
+    std::ofstream(options.run.dataDir / "options.json")
+        << R"({"version": 1, "renderScale": 50, "shadows": "off"})";
     // In a child process: the window, SDL and Mesa stay out of the test's own process (and its
     // leak check, which Mesa's allocations kept until exit would trip).
     const pid_t child = fork();
     ASSERT_GE(child, 0);
-    if (child == 0) {
-        platform::desktop::DisplayOptions slow = platform::desktop::displayOptions();
-        slow.renderScalePercent = 50;
-        slow.shadows = platform::desktop::ShadowQuality::Off;
-        platform::desktop::setDisplayOptions(slow);
-        _exit(app::runPlay(options));
-    }
+    if (child == 0) _exit(app::runPlay(options));
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
