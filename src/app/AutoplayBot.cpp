@@ -65,6 +65,7 @@ enum BotControl {
     kCutsceneSkip,
     kActionButton,
     kSkipButton,
+    kTelevisionNextChannel, // a level's own HUD: level 5's tuner
     kControlCount
 };
 constexpr const char* kControlPaths[kControlCount] = {
@@ -75,6 +76,7 @@ constexpr const char* kControlPaths[kControlCount] = {
     "HUD/CutsceneSkip",
     "HUD/Controls/ActionButton",
     "HUD/Controls/SkipButton",
+    "Activities/Television/TelevisionHud/NextChannel",
 };
 static_assert(kControlCount <= 8, "AutoplayBot::controls_ holds the controls");
 const char* const kMenuPlay = "Canvas/Play";
@@ -348,6 +350,7 @@ bool AutoplayBot::pressFirstOffered() {
         {kDialogueContinue, "advancing the dialogue"},
         {kCutsceneSkip, "skipping the cutscene"},
         {kActionButton, "pressing the action button"},
+        {kTelevisionNextChannel, "tuning the television to the next channel"},
     };
     for (const Offer& o : kOffers)
         if (offered(o.control)) {

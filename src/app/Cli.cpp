@@ -82,6 +82,9 @@ int runCli(int argc, char** argv) {
     playCommand->add_option("--record", play.record,
                             "write the run to FILE as a recording (docs/replay.md)");
 
+    playCommand->add_flag("--reset-options", play.resetOptions,
+                          "start from the default options (the file is rewritten)");
+
     std::vector<std::string> diffFiles;
     auto* replayDiff = cli.add_subcommand(
         "replay-diff", "the first checkpoint where two recordings differ, and what differs");

@@ -3,6 +3,8 @@
 #include "app/RecordingReplay.h"
 #include "app/Registration.h"
 #include "app/ScenarioPlayer.h"
+#include "options/OptionsFile.h"
+#include "options/OptionsStore.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
@@ -11,6 +13,7 @@
 
 #if QM_HAS_DESKTOP
 #include "platform/desktop/Desktop.h"
+#include "platform/desktop/DisplayOptions.h"
 #endif
 
 #include <charconv>
@@ -83,6 +86,17 @@ int watchReplay(const PlayOptions& options, platform::desktop::DesktopConfig con
     return code != 0 ? code : (run.player->failures() > 0 ? 1 : 0);
 }
 
+// The window's and the renderer's share of the options.
+platform::desktop::DisplayOptions displayOptionsOf(const options::GameOptions& o) {
+    platform::desktop::DisplayOptions d;
+    d.fullscreen = o.fullscreen;
+    d.vsync = o.vsync;
+    d.frameCap = o.frameCap;
+    d.shadows = static_cast<platform::desktop::ShadowQuality>(o.shadows);
+    d.renderScalePercent = o.renderScale;
+    return d;
+}
+
 } // namespace
 
 int runPlay(const PlayOptions& options) {
@@ -117,6 +131,7 @@ int runPlay(const PlayOptions& options) {
     // The HUD's buttons that the keys stand for; the first one a touch would reach is pressed.
     config.bindings.action = {"HUD/Controls/ActionButton"};
     config.bindings.pause = {"HUD/Controls/PauseButton", "HUD/PausePanel/Resume"};
+    config.bindings.skip = {"HUD/Controls/SkipButton", "CutsceneSkip"};
 
     std::optional<Scenario> scenario;
     if (!readRunScenario(options.run.scenario, scenario)) return 1;
@@ -131,6 +146,16 @@ int runPlay(const PlayOptions& options) {
     platform::EngineConfig engineConfig{options.run.assetsDir, options.run.dataDir,
                                         options.run.seed};
     platform::Engine engine(engineConfig);
+    // The player's options: read (or reset) before the first scene, so its sounds, bindings and
+    // texts start as chosen; --fullscreen wins over the stored choice for this run.
+    auto& playerOptions = engine.service<options::OptionsStore>();
+    playerOptions.open(engine.dataDir() / options::kOptionsFileName, options.resetOptions);
+    playerOptions.setDisplayHook([&](const options::GameOptions& o) {
+        auto d = displayOptionsOf(o);
+        d.fullscreen = d.fullscreen || options.fullscreen;
+        platform::desktop::setDisplayOptions(d);
+    });
+    config.fullscreen = options.fullscreen || playerOptions.current().fullscreen;
     std::unique_ptr<Recorder> recorder;
     if (!options.record.empty()) {
         const std::string first =

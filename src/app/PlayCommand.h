@@ -19,6 +19,7 @@ struct PlayOptions {
     float fixedDt = 0;                    // 0: the wall clock
     std::vector<std::string> screenshots; // "FRAME:FILE"
     std::filesystem::path record;         // empty: no recording (docs/replay.md)
+    bool resetOptions = false;            // the options file starts again from the defaults
 };
 
 // Runs the game in a window; returns the exit code. Bad flags are reported with what to write

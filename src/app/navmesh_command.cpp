@@ -10,7 +10,9 @@
 #include "platform/core/Transform.h"
 #include "platform/math/Format.h"
 #include "platform/navigation/NavMesh.h"
+#include "platform/navigation/NavMeshCache.h"
 #include "platform/navigation/NavMeshQueries.h"
+#include "platform/navigation/NavMeshSource.h"
 #include "platform/navigation/NavMeshSurface.h"
 #include "platform/ui/Click.h"
 
@@ -34,6 +36,8 @@ CLI::App* addNavmeshCommand(CLI::App& cli, NavmeshOptions& options) {
     cmd->add_option("scene", options.scene, "a scene file or a scene of the build list")
         ->required();
     cmd->add_option("--out", options.out, "write the mesh as a Wavefront OBJ file");
+    cmd->add_flag("--bake", options.bake,
+                  "write the mesh to the assets (navmesh/<scene>.navmesh) for level loads to use");
     return cmd;
 }
 
@@ -53,9 +57,11 @@ int runNavmeshCommand(const NavmeshOptions& options, const std::filesystem::path
         err << options.scene << ": no NavMeshSurface in the scene; add one (docs/navigation.md)\n";
         return 1;
     }
+    surface->useCache = false; // neither the scratch folder's cache nor a bake
     for (platform::Transform* t = &surface->transform(); t; t = t->parent())
         t->gameObject().SetActive(true);
     if (!surface->enabled()) surface->setEnabled(true);
+    if (surface->builtFromCache()) surface->Build(); // it woke with the scene, before the above
     const auto mesh = platform::currentNavMesh();
     if (!mesh || surface->polygonCount() == 0) {
         err << options.scene << ": the navigation mesh of "
@@ -74,6 +80,17 @@ int runNavmeshCommand(const NavmeshOptions& options, const std::filesystem::path
             return 1;
         }
         out << "  wrote " << options.out << " (" << mesh->triangles().size() / 3 << " triangles)\n";
+    }
+    if (options.bake) {
+        const platform::Scene& scene = *loaded.scene;
+        const auto file = platform::bakedNavMeshFile(assetsDir, scene.name());
+        const std::uint64_t hash = platform::contentHash(
+            platform::collectNavMeshGeometry(scene).geometry, surface->settings);
+        if (auto failed = platform::writeNavMeshCache(file, hash, *mesh)) {
+            err << file.string() << ": " << *failed << "\n";
+            return 1;
+        }
+        out << "  baked " << file.string() << "\n";
     }
     return 0;
 }

@@ -3,20 +3,26 @@
 // by pixel statistics per region (drivers differ in the last bit, so no stored images).
 // QM_UPDATE_SCREENSHOTS=1 copies the screenshots to docs/screenshots/.
 
+#include "app/PlayCommand.h"
+#include "platform/desktop/DisplayOptions.h"
 #include "support/RunExe.h"
 #include "support/TempDir.h"
 #include "support/VirtualDisplay.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gmock/gmock.h>
+#include <iterator>
 #include <poll.h>
 #include <stb_image.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -79,6 +85,16 @@ bool shirtTeal(Pixel p) {
     return p.r < 90 && p.g > 90 && p.b > 90 && std::abs(p.g - p.b) < 40;
 }
 
+bool grey(Pixel p) {
+    return std::abs(p.r - p.g) < 12 && std::abs(p.g - p.b) < 12;
+}
+bool saturated(Pixel p) {
+    return std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}) > 90;
+}
+bool shadowed(Pixel p) {
+    return p.r < 110 && p.g < 110 && p.b < 120;
+}
+
 bool red(Pixel p) {
     return p.r > 180 && p.g < 90 && p.b < 90;
 }
@@ -136,8 +152,8 @@ TEST(PlayWindow, SplashToFirstLevelAndMissionComplete) {
         {"first-level", "the pause button", 1195, 50, 1205, 70, buttonBlue, 0.9},
         {"first-level", "the character's shirt", 500, 0, 780, 420, shirtTeal, 0.01},
         {"mission-complete", "the title", 400, 150, 880, 210, bright, 0.1},
-        {"mission-complete", "the Home button", 270, 450, 490, 465, buttonBlue, 0.9},
-        {"mission-complete", "the Next button", 790, 450, 1010, 465, buttonBlue, 0.9},
+        {"mission-complete", "the Home button", 320, 450, 510, 465, buttonBlue, 0.9},
+        {"mission-complete", "the Next button", 770, 450, 960, 465, buttonBlue, 0.9},
     };
     for (const RegionCheck& c : checks) {
         const Screenshot image(shot(c.shot));
@@ -184,4 +200,135 @@ TEST(PlayWindow, LineStripsAndParticles) {
     EXPECT_LT(image.share(630, 272, 650, 290, red), 0.05);
     EXPECT_GE(image.share(830, 200, 960, 360, yellow), 0.15) << "the sparkles";
     EXPECT_LT(image.share(100, 500, 1180, 700, yellow), 0.001) << "nothing yellow on the floor";
+}
+
+// The options panel opened from the pause panel of a level (once the first level's arrival has
+// handed the controls over): the music volume lowered and the
+// largest text chosen with the mouse at 800x450; a second start at 1920x1080 finds both again.
+// QM_UPDATE_SCREENSHOTS=1 copies the two panels to docs/screenshots/.
+TEST(PlayWindow, OptionsFromThePausePanelStayAfterARestart) {
+    const VirtualDisplay display;
+    QM_NEED_DISPLAY(display);
+    qmtest::TempDir dir;
+    const auto data = dir.path() / "data";
+    const auto small = dir.path() / "options-800x450.png";
+    const auto large = dir.path() / "options-1920x1080.png";
+    const auto first = qmtest::runQuillmoor(
+        "play --scene House --data-dir '" + data.string() +
+        "' --size 800x450 --fixed-dt 0.05 --frames 270"
+        " --scenario tests/desktop/scenarios/options_pause.jsonl --screenshot 262:'" +
+        small.string() + "'");
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    EXPECT_THAT(first.output, ::testing::Not(::testing::HasSubstr("refused")));
+    std::ifstream file(data / "options.json");
+    const std::string stored((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_THAT(stored, ::testing::HasSubstr("\"musicVolume\": 50"));
+    EXPECT_THAT(stored, ::testing::HasSubstr("\"textSize\": \"largest\""));
+
+    const auto second = qmtest::runQuillmoor(
+        "play --scene House --data-dir '" + data.string() +
+        "' --size 1920x1080 --fixed-dt 0.05 --frames 260"
+        " --scenario tests/desktop/scenarios/options_again.jsonl --screenshot 252:'" +
+        large.string() + "'");
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_THAT(second.output,
+                ::testing::HasSubstr("[probe] HUD/PausePanel/Options/Panel/Rows/Sound/MusicVolume/"
+                                     "Value Text.text = 50 %"));
+    EXPECT_THAT(second.output, ::testing::Not(::testing::HasSubstr("Options: ")))
+        << "a file the game wrote reads back without a complaint";
+
+    // Pixel checks in fractions of the screen, so both sizes share them: the panel's dark blue
+    // fills the middle, the selected tab is orange, the footer buttons are the game's blue.
+    const auto panelBlue = [](Pixel p) {
+        return p.b > p.r + 20 && p.b < 90 && p.r < 50 && p.g < 60;
+    };
+    const auto orange = [](Pixel p) { return p.r > 200 && p.g > 120 && p.g < 190 && p.b < 80; };
+    // Accessibility is shown in the first run, Keys in the second.
+    for (const auto& [shot, tab, other] : {std::tuple{small, 4, 1}, std::tuple{large, 1, 4}}) {
+        const Screenshot image(shot);
+        ASSERT_TRUE(image.loaded()) << shot;
+        const int w = image.width(), h = image.height();
+        const auto at = [&](double x0, double y0, double x1, double y1,
+                            const std::function<bool(Pixel)>& test) {
+            return image.share(static_cast<int>(x0 * w), static_cast<int>(y0 * h),
+                               static_cast<int>(x1 * w), static_cast<int>(y1 * h), test);
+        };
+        EXPECT_GT(at(0.06, 0.045, 0.35, 0.07, panelBlue), 0.9) << shot << ": the panel";
+        const auto tabX = [](int i) { return 0.06 + 0.18 * i; };
+        EXPECT_GT(at(tabX(tab), 0.15, tabX(tab) + 0.14, 0.2, orange), 0.7)
+            << shot << ": the selected tab";
+        EXPECT_LT(at(tabX(other), 0.15, tabX(other) + 0.14, 0.2, orange), 0.05)
+            << shot << ": another tab";
+        EXPECT_GT(at(0.06, 0.87, 0.25, 0.88, buttonBlue), 0.9) << shot << ": Reset";
+        EXPECT_GT(at(0.75, 0.87, 0.94, 0.88, buttonBlue), 0.9) << shot << ": Back";
+    }
+    if (const char* update = std::getenv("QM_UPDATE_SCREENSHOTS"); update && *update == '1') {
+        const auto docs = std::filesystem::path(QM_SOURCE_DIR) / "docs" / "screenshots";
+        for (const auto& shot : {small, large})
+            std::filesystem::copy_file(shot, docs / shot.filename(),
+                                       std::filesystem::copy_options::overwrite_existing);
+    }
+}
+
+// Three television screens (tests/desktop/scenes/Screens.scene.json) drawn with the
+// display options a player would pick for a slow machine: the 3D view at half resolution, no
+// shadows. The picture is still the window's full size and lit; each clip shows bars of its
+// own, a screen without a clip shows grey noise.
+TEST(PlayWindow, HalfRenderScaleWithoutShadowsAndVideoScreens) {
+    const VirtualDisplay display;
+    QM_NEED_DISPLAY(display);
+    qmtest::TempDir dir;
+    const auto file = dir.path() / "screens.png";
+    app::PlayOptions options;
+    options.run.assetsDir = std::filesystem::path(QM_SOURCE_DIR) / "assets";
+    options.run.dataDir = dir.path() / "data";
+    options.run.scene =
+        (std::filesystem::path(QM_SOURCE_DIR) / "tests/desktop/scenes/Screens.scene.json").string();
+    options.fixedDt = 0.05f;
+    options.frames = 40;
+    options.screenshots = {"39:" + file.string()};
+    // In a child process: the window, SDL and Mesa stay out of the test's own process (and its
+    // leak check, which Mesa's allocations kept until exit would trip).
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        platform::desktop::DisplayOptions slow = platform::desktop::displayOptions();
+        slow.renderScalePercent = 50;
+        slow.shadows = platform::desktop::ShadowQuality::Off;
+        platform::desktop::setDisplayOptions(slow);
+        _exit(app::runPlay(options));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    const Screenshot image(file);
+    ASSERT_TRUE(image.loaded());
+    EXPECT_EQ(image.width(), 1280) << "the 3D view is scaled up to the window";
+    EXPECT_EQ(image.height(), 720);
+    EXPECT_LT(image.share(0, 480, 1280, 720, dark), 0.01) << "the floor is lit";
+    EXPECT_LT(image.share(300, 545, 1150, 565, shadowed), 0.01) << "shadows are off";
+    const int tvs[] = {297, 640, 983}; // News, Cartoons, no clip
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_GE(image.share(tvs[i] - 130, 290, tvs[i] + 130, 430, saturated), 0.8)
+            << "screen " << i << " shows colour bars";
+        EXPECT_GE(image.colourCount(tvs[i] - 130, 290, tvs[i] + 130, 430), 5) << "screen " << i;
+    }
+    EXPECT_GE(image.share(tvs[2] - 130, 290, tvs[2] + 130, 430, grey), 0.9) << "no clip: noise";
+    int differing = 0, all = 0;
+    for (int y = 290; y < 430; y += 4)
+        for (int dx = -130; dx < 130; dx += 4, ++all) {
+            const auto at = [&](int x) {
+                Pixel p{};
+                image.share(x, y, x + 1, y + 1, [&p](Pixel q) {
+                    p = q;
+                    return true;
+                });
+                return p;
+            };
+            const Pixel a = at(tvs[0] + dx), b = at(tvs[1] + dx);
+            differing += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60;
+        }
+    EXPECT_GT(differing, all / 2) << "another clip shows another picture";
 }

@@ -3,6 +3,8 @@
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 
+#include <set>
+
 namespace platform {
 
 AssetDatabase::AssetDatabase(std::filesystem::path root) : root_(std::move(root)) {}
@@ -57,7 +59,12 @@ AssetDatabase::Document AssetDatabase::json(const std::filesystem::path& file) {
 }
 
 void AssetDatabase::releaseUnused() {
-    std::erase_if(cache_, [](const auto& kv) { return kv.second.json.use_count() == 1; });
+    std::set<std::string, std::less<>> scenes;
+    for (const std::string& name : buildList())
+        scenes.insert(sceneFile(name).lexically_normal().string());
+    std::erase_if(cache_, [&](const auto& kv) {
+        return kv.second.json.use_count() == 1 && !scenes.contains(kv.first);
+    });
 }
 
 std::string AssetDatabase::display(const std::filesystem::path& file) {

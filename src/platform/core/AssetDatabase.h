@@ -35,7 +35,8 @@ public:
     };
     Document json(const std::filesystem::path& file);
     void clearCache() { cache_.clear(); }
-    // Every cached document the game no longer holds is dropped.
+    // Every cached document the game no longer holds is dropped, except the scene files of the
+    // build list: each level load would parse them again (a few milliseconds each).
     void releaseUnused();
 
     // Short display form of a file: relative to the current folder when inside it.

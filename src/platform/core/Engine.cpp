@@ -8,6 +8,7 @@
 #include "platform/core/SceneManager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <stdexcept>
 
@@ -64,9 +65,17 @@ Engine::~Engine() {
         internal_->stopTask(*t);
     internal_->dropFinishedTasks();
     persistent_.reset();
-    while (!services_.empty())
-        services_.pop_back(); // newest first: later ones may use earlier
+    while (!services_.empty()) {
+        // Newest first: later ones may use earlier. One being destroyed is no longer found.
+        bySlot_[services_.back().slot] = nullptr;
+        services_.pop_back();
+    }
     g_engine = nullptr;
+}
+
+std::size_t Engine::nextServiceSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
 }
 
 int Engine::addSystem(FramePhase phase, std::function<void()> fn) {

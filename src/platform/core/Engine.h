@@ -15,7 +15,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <vector>
 
 namespace platform {
@@ -81,23 +80,21 @@ public:
     const std::filesystem::path& dataDir() const { return dataDir_; }
 
     // A per-engine service of a kit (the physics world, the UI input router ...), created on
-    // first use with the engine as its argument and destroyed after every scene. A linear search
-    // over the services: keep the reference in a kit's own state rather than calling this per
-    // object or per frame in a loop.
+    // first use with the engine as its argument and destroyed after every scene. A lookup is an
+    // index into an array (each service type numbers itself once per process).
     template <class T> T& service() {
-        const std::type_index key(typeid(T));
-        for (auto& s : services_)
-            if (s.type == key) return *static_cast<T*>(s.object.get());
+        if (T* found = findService<T>()) return *found;
+        const std::size_t slot = serviceSlot<T>();
         auto object = std::make_shared<T>(*this);
         T& ref = *object;
-        services_.push_back({key, std::move(object)});
+        services_.push_back({slot, std::move(object)});
+        if (bySlot_.size() <= slot) bySlot_.resize(slot + 1, nullptr);
+        bySlot_[slot] = &ref;
         return ref;
     }
     template <class T> T* findService() {
-        const std::type_index key(typeid(T));
-        for (auto& s : services_)
-            if (s.type == key) return static_cast<T*>(s.object.get());
-        return nullptr;
+        const std::size_t slot = serviceSlot<T>();
+        return slot < bySlot_.size() ? static_cast<T*>(bySlot_[slot]) : nullptr;
     }
 
     // Systems register per-phase work; returns an id for removeSystem.
@@ -140,11 +137,17 @@ private:
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<Internal> internal_;
     bool quitRequested_ = false;
+    static std::size_t nextServiceSlot();
+    template <class T> static std::size_t serviceSlot() {
+        static const std::size_t slot = nextServiceSlot();
+        return slot;
+    }
     struct ServiceSlot {
-        std::type_index type;
+        std::size_t slot;
         std::shared_ptr<void> object;
     };
-    std::vector<ServiceSlot> services_;
+    std::vector<ServiceSlot> services_; // in creation order, which owns them
+    std::vector<void*> bySlot_;         // the live service of each slot, or null
 };
 
 Engine& engine();

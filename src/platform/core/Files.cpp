@@ -37,10 +37,8 @@ std::optional<std::string> syncFolder(const std::string& folder) {
     return std::nullopt;
 }
 
-} // namespace
-
-std::optional<std::string> writeFileAtomic(const std::filesystem::path& file,
-                                           std::string_view bytes) {
+std::optional<std::string> replaceFile(const std::filesystem::path& file, std::string_view bytes,
+                                       bool durable) {
     const std::string path = file.string();
     // A unique name (mode 0600), so that two writers never share a temporary file.
     std::string temp = path + ".tmp-XXXXXX";
@@ -50,7 +48,7 @@ std::optional<std::string> writeFileAtomic(const std::filesystem::path& file,
     std::optional<std::string> error;
     if (!writeAll(fd, bytes))
         error = failure("write", temp, errno);
-    else if (::fsync(fd) != 0)
+    else if (durable && ::fsync(fd) != 0)
         error = failure("sync", temp, errno);
     if (::close(fd) != 0 && !error) error = failure("close", temp, errno);
     if (!error && ::rename(temp.c_str(), path.c_str()) != 0)
@@ -59,9 +57,22 @@ std::optional<std::string> writeFileAtomic(const std::filesystem::path& file,
         ::unlink(temp.c_str());
         return error;
     }
+    if (!durable) return std::nullopt;
     // The rename itself survives a power loss only once the folder is synced.
     const auto parent = file.parent_path();
     return syncFolder(parent.empty() ? std::string(".") : parent.string());
+}
+
+} // namespace
+
+std::optional<std::string> writeFileAtomic(const std::filesystem::path& file,
+                                           std::string_view bytes) {
+    return replaceFile(file, bytes, true);
+}
+
+std::optional<std::string> writeFileReplacing(const std::filesystem::path& file,
+                                              std::string_view bytes) {
+    return replaceFile(file, bytes, false);
 }
 
 std::optional<std::string> readFile(const std::filesystem::path& file) {

@@ -14,6 +14,12 @@ namespace platform {
 std::optional<std::string> writeFileAtomic(const std::filesystem::path& file,
                                            std::string_view bytes);
 
+// writeFileAtomic without the syncs, for caches that check what they read: readers still see the
+// old or the new content, but a power loss may leave the file empty or torn. A sync costs
+// milliseconds on a busy disk, more than a frame's budget.
+std::optional<std::string> writeFileReplacing(const std::filesystem::path& file,
+                                              std::string_view bytes);
+
 std::optional<std::string> readFile(const std::filesystem::path& file);
 
 // The data folder: the one given, else $XDG_DATA_HOME/quillmoor, else ~/.local/share/quillmoor.

@@ -3,9 +3,16 @@
 namespace platform::detail {
 
 bool visit(Transform& t, const std::function<bool(GameObject&)>& fn) {
-    if (fn(t.gameObject())) return true;
-    for (Transform* c : std::vector<Transform*>(t.children()))
-        if (visit(*c, fn)) return true;
+    // Pre-order over one stack instead of a copy of each child list: a node's children are still
+    // taken as they stand once fn has seen the node, so fn may change the hierarchy as before.
+    std::vector<Transform*> pending{&t};
+    while (!pending.empty()) {
+        Transform* next = pending.back();
+        pending.pop_back();
+        if (fn(next->gameObject())) return true;
+        const std::vector<Transform*>& children = next->children();
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+    }
     return false;
 }
 

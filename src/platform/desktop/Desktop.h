@@ -22,11 +22,13 @@ struct ScreenshotRequest {
     std::filesystem::path file;
 };
 
-// Buttons a key or a controller button presses, as "Root/Child/..." paths; the first one a touch
-// would reach is clicked (a HUD's pause button, then its resume button for the same key).
+// Buttons a key or a controller button presses (which keys: the engine's InputBindingsService), as
+// "Root/Child/..." paths; the first one a touch would reach is clicked (a HUD's pause button, then
+// its resume button for the same key).
 struct ButtonBindings {
     std::vector<std::string> action; // E, Enter; controller X
     std::vector<std::string> pause;  // Escape; controller Start
+    std::vector<std::string> skip;   // Tab; controller Y
 };
 
 // What the window saw since the previous step, handed to DesktopConfig::onFrame right before each

@@ -31,8 +31,9 @@ public:
     InputSystem(const InputSystem&) = delete;
     InputSystem& operator=(const InputSystem&) = delete;
 
-    // "Horizontal", "Vertical" (raw), "Mouse X", "Mouse Y" (smoothed) and the buttons "Jump"
-    // and "Run" exist from the start; more can be defined.
+    // "Horizontal", "Vertical" (raw), "Mouse X", "Mouse Y" (smoothed), the buttons "Jump" and
+    // "Run" and the menu buttons "UI Up", "UI Down", "UI Left", "UI Right", "Submit", "Cancel"
+    // exist from the start; more can be defined.
     void defineAxis(std::string name, AxisSettings settings);
     void defineButton(std::string name);
     bool hasAxis(std::string_view name) const;

@@ -7,6 +7,7 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 #include <cstring>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -22,6 +23,116 @@ dtQueryFilter allAreas() {
     filter.setIncludeFlags(0xffff);
     filter.setExcludeFlags(0);
     return filter;
+}
+
+constexpr int align4(std::size_t n) {
+    return static_cast<int>((n + 3) & ~std::size_t(3));
+}
+
+constexpr float kMaxCoordinate = 1e5f; // metres; far beyond any level, and its squares stay finite
+constexpr float kBoundsSlack = 1;      // metres a vertex may lie outside the tile's box
+
+bool within(const float* v, const float* lo, const float* hi, float slack) {
+    for (int i = 0; i < 3; ++i)
+        if (!(v[i] >= lo[i] - slack && v[i] <= hi[i] + slack)) return false;
+    return true;
+}
+
+// Detour trusts a tile's counts, indices and coordinates, so one read from a file is checked first:
+// its sections (as dtCreateNavMeshData lays them out) fill the bytes exactly, every index points
+// inside its section and every vertex inside the tile's box. Tiles of ours have no off-mesh
+// connections; one with them is refused.
+std::string tileLayoutError(std::string_view bytes, const dtMeshHeader& h) {
+    if (h.polyCount < 1 || h.vertCount < 3 || h.maxLinkCount < 0 || h.detailMeshCount < 0 ||
+        h.detailVertCount < 0 || h.detailTriCount < 0 || h.bvNodeCount < 0 ||
+        h.offMeshConCount != 0)
+        return "the tile's counts are out of range";
+    if (h.detailMeshCount != h.polyCount)
+        return "the tile's detail meshes do not match its polygons";
+    const float farMin[3] = {-kMaxCoordinate, -kMaxCoordinate, -kMaxCoordinate};
+    const float farMax[3] = {kMaxCoordinate, kMaxCoordinate, kMaxCoordinate};
+    if (!within(h.bmin, farMin, h.bmax, 0) || !within(h.bmax, h.bmin, farMax, 0))
+        return "the tile's bounds are out of range";
+    constexpr long long kMaxCount = 1 << 20; // far beyond any tile; keeps the sums below exact
+    for (int n : {h.polyCount, h.vertCount, h.maxLinkCount, h.detailVertCount, h.detailTriCount,
+                  h.bvNodeCount})
+        if (n > kMaxCount) return "the tile's counts are out of range";
+    const long long size = align4(sizeof(dtMeshHeader)) + align4(sizeof(float) * 3 * h.vertCount) +
+                           align4(sizeof(dtPoly) * h.polyCount) +
+                           align4(sizeof(dtLink) * h.maxLinkCount) +
+                           align4(sizeof(dtPolyDetail) * h.detailMeshCount) +
+                           align4(sizeof(float) * 3 * h.detailVertCount) +
+                           align4(4 * h.detailTriCount) + align4(sizeof(dtBVNode) * h.bvNodeCount);
+    if (size != static_cast<long long>(bytes.size()))
+        return "the tile is " + std::to_string(bytes.size()) + " bytes where its counts make " +
+               std::to_string(size);
+
+    // The sections, copied out so that nothing is read unaligned.
+    std::size_t at = align4(sizeof(dtMeshHeader));
+    auto section = [&](auto& out, std::size_t count) {
+        out.resize(count);
+        std::memcpy(out.data(), bytes.data() + at, sizeof(out[0]) * count);
+        at += align4(sizeof(out[0]) * count);
+    };
+    std::vector<float> verts;
+    std::vector<dtPoly> polys;
+    std::vector<dtLink> links;
+    std::vector<dtPolyDetail> details;
+    std::vector<float> detailVerts;
+    std::vector<unsigned char> detailTris;
+    std::vector<dtBVNode> nodes;
+    section(verts, 3 * static_cast<std::size_t>(h.vertCount));
+    section(polys, static_cast<std::size_t>(h.polyCount));
+    section(links, static_cast<std::size_t>(h.maxLinkCount));
+    section(details, static_cast<std::size_t>(h.detailMeshCount));
+    section(detailVerts, 3 * static_cast<std::size_t>(h.detailVertCount));
+    section(detailTris, 4 * static_cast<std::size_t>(h.detailTriCount));
+    section(nodes, static_cast<std::size_t>(h.bvNodeCount));
+
+    // Detour's distances square the coordinates: vertices far outside the tile overflow them.
+    for (std::size_t i = 0; i < verts.size(); i += 3)
+        if (!within(&verts[i], h.bmin, h.bmax, kBoundsSlack))
+            return "a vertex of the tile lies outside its bounds";
+    for (std::size_t i = 0; i < detailVerts.size(); i += 3)
+        if (!within(&detailVerts[i], h.bmin, h.bmax, kBoundsSlack))
+            return "a detail vertex of the tile lies outside its bounds";
+    for (std::size_t i = 0; i < polys.size(); ++i) {
+        const dtPoly& p = polys[i];
+        if (p.getType() != DT_POLYTYPE_GROUND || p.vertCount < 3 ||
+            p.vertCount > DT_VERTS_PER_POLYGON)
+            return "polygon " + std::to_string(i) + " of the tile is malformed";
+        for (int k = 0; k < p.vertCount; ++k) {
+            if (p.verts[k] >= h.vertCount)
+                return "polygon " + std::to_string(i) + " names a vertex outside the tile";
+            const unsigned short nei = p.neis[k];
+            if (!(nei & DT_EXT_LINK) && nei > h.polyCount)
+                return "polygon " + std::to_string(i) + " names a neighbour outside the tile";
+        }
+        const dtPolyDetail& d = details[i];
+        if (std::size_t(d.vertBase) + d.vertCount > std::size_t(h.detailVertCount) ||
+            std::size_t(d.triBase) + d.triCount > std::size_t(h.detailTriCount))
+            return "the detail mesh of polygon " + std::to_string(i) + " lies outside the tile";
+        // Detour's nearest point on a polygon takes it from the detail mesh's outline edges.
+        bool outlined = false;
+        for (int t = 0; t < d.triCount; ++t) {
+            const unsigned char* tri = &detailTris[4 * (std::size_t(d.triBase) + t)];
+            for (int k = 0; k < 3; ++k) {
+                if (tri[k] >= p.vertCount + d.vertCount)
+                    return "the detail mesh of polygon " + std::to_string(i) +
+                           " names a vertex outside it";
+                outlined =
+                    outlined || (dtGetDetailTriEdgeFlags(tri[3], k) & DT_DETAIL_EDGE_BOUNDARY);
+            }
+        }
+        if (!outlined) return "the detail mesh of polygon " + std::to_string(i) + " has no outline";
+    }
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const int index = nodes[i].i;
+        // A leaf names a polygon; an inner node the count of nodes to skip past its subtree.
+        if (index >= 0 ? index >= h.polyCount : static_cast<long long>(i) - index > h.bvNodeCount)
+            return "bounding-volume node " + std::to_string(i) + " points outside the tile";
+    }
+    return {};
 }
 
 } // namespace
@@ -41,6 +152,10 @@ std::shared_ptr<NavMesh> NavMesh::fromTileData(std::string_view bytes, std::stri
     std::memcpy(&header, bytes.data(), sizeof header);
     if (header.magic != DT_NAVMESH_MAGIC || header.version != DT_NAVMESH_VERSION) {
         error = "the tile data is not a Detour tile of this version";
+        return nullptr;
+    }
+    if (std::string layout = tileLayoutError(bytes, header); !layout.empty()) {
+        error = std::move(layout);
         return nullptr;
     }
     std::shared_ptr<NavMesh> out(new NavMesh());

@@ -44,30 +44,37 @@ std::filesystem::path navMeshCacheFile(const std::filesystem::path& dataDir, std
     return dataDir / "navmesh" / name;
 }
 
+std::filesystem::path bakedNavMeshFile(const std::filesystem::path& assetsDir,
+                                       std::string_view scene) {
+    return assetsDir / "navmesh" / (std::string(scene) + ".navmesh");
+}
+
 NavMeshCacheRead readNavMeshCache(const std::filesystem::path& file, std::uint64_t hash) {
-    NavMeshCacheRead out;
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return out;
+    if (!std::filesystem::exists(file, ec)) return {};
     const std::optional<std::string> bytes = readFile(file);
-    if (!bytes) {
-        out.damage = "it cannot be read";
-        return out;
-    }
+    if (!bytes) return {nullptr, "it cannot be read"};
+    return readNavMeshCacheBytes(*bytes, hash);
+}
+
+NavMeshCacheRead readNavMeshCacheBytes(std::string_view bytes, std::uint64_t hash) {
+    NavMeshCacheRead out;
     Header h;
-    if (bytes->size() < sizeof h) {
-        out.damage = "it is " + std::to_string(bytes->size()) + " bytes, shorter than its header";
+    if (bytes.size() < sizeof h) {
+        out.damage = "it is " + std::to_string(bytes.size()) + " bytes, shorter than its header";
         return out;
     }
-    std::memcpy(&h, bytes->data(), sizeof h);
+    std::memcpy(&h, bytes.data(), sizeof h);
     if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.version != kVersion) {
         out.damage = "it is not a navigation mesh cache of this version";
         return out;
     }
     if (h.hash != hash) {
         out.damage = "it was built from other geometry";
+        out.stale = true;
         return out;
     }
-    const std::string_view payload = std::string_view(*bytes).substr(sizeof h);
+    const std::string_view payload = bytes.substr(sizeof h);
     if (h.payloadSize != payload.size()) {
         out.damage = "it holds " + std::to_string(payload.size()) +
                      " bytes of mesh where its header says " + std::to_string(h.payloadSize);
@@ -83,9 +90,7 @@ NavMeshCacheRead readNavMeshCache(const std::filesystem::path& file, std::uint64
     return out;
 }
 
-std::optional<std::string> writeNavMeshCache(const std::filesystem::path& file, std::uint64_t hash,
-                                             const NavMesh& mesh) {
-    const std::string& payload = mesh.tileData();
+std::string navMeshCacheBytes(std::uint64_t hash, std::string_view payload) {
     Header h{};
     std::memcpy(h.magic, kMagic, sizeof kMagic);
     h.version = kVersion;
@@ -94,14 +99,20 @@ std::optional<std::string> writeNavMeshCache(const std::filesystem::path& file, 
     h.checksum = checksum(payload);
     std::string bytes(reinterpret_cast<const char*>(&h), sizeof h);
     bytes += payload;
+    return bytes;
+}
+
+std::optional<std::string> writeNavMeshCache(const std::filesystem::path& file, std::uint64_t hash,
+                                             const NavMesh& mesh) {
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     if (ec) return "cannot create " + file.parent_path().string() + ": " + ec.message();
-    return writeFileAtomic(file, bytes);
+    return writeFileReplacing(file, navMeshCacheBytes(hash, mesh.tileData()));
 }
 
 NavMeshObtained obtainNavMesh(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings,
-                              const std::filesystem::path& dataDir) {
+                              const std::filesystem::path& dataDir,
+                              const std::filesystem::path& bakedFile) {
     NavMeshObtained out;
     const auto start = std::chrono::steady_clock::now();
     const std::uint64_t hash = contentHash(geometry, settings);
@@ -115,6 +126,19 @@ NavMeshObtained obtainNavMesh(const NavMeshGeometry& geometry, const NavMeshBuil
             return out;
         }
         out.cacheDamage = std::move(cached.damage);
+    }
+    if (!bakedFile.empty()) {
+        NavMeshCacheRead baked = readNavMeshCache(bakedFile, hash);
+        if (baked.mesh) {
+            out.mesh = std::move(baked.mesh);
+            out.fromCache = out.fromBake = true;
+            if (!out.cacheDamage.empty())
+                if (auto failed = writeNavMeshCache(out.cacheFile, hash, *out.mesh))
+                    out.cacheError = *failed;
+            out.milliseconds = millisecondsSince(start);
+            return out;
+        }
+        if (!baked.stale) out.bakeDamage = std::move(baked.damage);
     }
     NavMeshBuildResult built = buildNavMesh(geometry, settings);
     out.milliseconds = millisecondsSince(start);

@@ -1,5 +1,6 @@
 #include "platform/navigation/NavMeshSurface.h"
 
+#include "platform/core/AssetDatabase.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Find.h"
 #include "platform/core/GameObject.h"
@@ -31,11 +32,18 @@ void NavMeshSurface::Build() {
     for (const std::string& e : sources.errors)
         logWarning(where + ": " + e);
 
+    const std::filesystem::path baked =
+        useCache ? bakedNavMeshFile(engine().assets().root(), scene->name()) : "";
     const NavMeshObtained got = obtainNavMesh(
-        sources.geometry, settings, useCache ? engine().dataDir() : std::filesystem::path());
+        sources.geometry, settings, useCache ? engine().dataDir() : std::filesystem::path(), baked);
     if (!got.cacheDamage.empty())
         logWarning(where + ": the cache file " + got.cacheFile.string() + " is damaged (" +
-                   got.cacheDamage + "); it was built again and replaced");
+                   got.cacheDamage + "); it was " +
+                   (got.fromBake ? "replaced by the baked mesh" : "built again and replaced"));
+    if (!got.bakeDamage.empty())
+        logWarning(where + ": the baked file " + baked.string() + " is damaged (" + got.bakeDamage +
+                   "); the mesh was built instead. Bake it again with " + "`quillmoor navmesh " +
+                   scene->name() + " --bake`");
     if (!got.cacheError.empty()) logWarning(where + ": not cached: " + got.cacheError);
     fromCache_ = got.fromCache;
     milliseconds_ = got.milliseconds;

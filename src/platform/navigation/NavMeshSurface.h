@@ -11,7 +11,8 @@ namespace platform {
 
 // On Awake (the scene's load) it collects the colliders marked by NavMeshSource in its own scene,
 // takes the mesh from the data folder's cache when one was built from the same geometry and
-// settings, else builds it (and caches it), and makes it the engine's current navigation mesh
+// settings, else from the scene's baked file in the assets (bakedNavMeshFile) when that was, else
+// builds it (and caches it), and makes it the engine's current navigation mesh
 // until the surface is destroyed. One surface per loaded world: a later one replaces the mesh.
 // Problems are logged with the scene file and the surface's object: a mesh that cannot be built
 // (an error; agents stay off the mesh), a damaged cache file (a warning; rebuilt and replaced),

@@ -2,6 +2,7 @@
 #include "platform/core/Files.h"
 #include "platform/navigation/NavMeshCache.h"
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -10,6 +11,28 @@ using namespace platform;
 namespace {
 
 class NavMeshBuilding : public qmtest::NavFixture {};
+
+// A cache file is a 40-byte header (its hash at byte 16) and a Detour tile, whose 100-byte header
+// holds polyCount at byte 24, vertCount at 28 and maxLinkCount at 32; the vertices (12 bytes
+// each), the polygons (32: first link, then vertex indices), the links (12) and the detail meshes
+// (12: vertex base, triangle base, vertex count, triangle count) follow.
+constexpr std::size_t kCacheHeaderBytes = 40;
+constexpr std::size_t kTileHeaderBytes = 100;
+
+template <class T> T peek(const std::string& b, std::size_t at) {
+    T v;
+    std::memcpy(&v, b.data() + at, sizeof v);
+    return v;
+}
+template <class T> void poke(std::string& b, std::size_t at, T v) {
+    std::memcpy(b.data() + at, &v, sizeof v);
+}
+// Changes the tile of a cache file and writes the header again to match.
+void resign(std::string& file, const std::function<void(std::string&)>& change) {
+    std::string tile = file.substr(kCacheHeaderBytes);
+    change(tile);
+    file = navMeshCacheBytes(peek<std::uint64_t>(file, 16), tile);
+}
 
 // Distance from a point to the mesh surface below or above it.
 float offMesh(const NavMesh& mesh, Vector3 p) {
@@ -141,6 +164,36 @@ TEST_F(NavMeshBuilding, MeshComesFromTheCacheAndADamagedCacheIsRebuiltNotTrusted
          "its checksum does not match"},
         {"too short", [](std::string& b) { b.resize(10); }, "shorter than its header"},
         {"another format", [](std::string& b) { b[0] = 'X'; }, "not a navigation mesh cache"},
+        // Signed again, as a file written with these bytes would be: only the tile check stands
+        // between them and Detour.
+        {"a vertex count beyond the tile's bytes",
+         [](std::string& b) {
+             resign(b, [](std::string& tile) { poke<int>(tile, 28, peek<int>(tile, 28) + 1000); });
+         },
+         "bytes where its counts make"},
+        {"a polygon naming a vertex outside the tile",
+         [](std::string& b) {
+             resign(b, [](std::string& tile) {
+                 const int vertCount = peek<int>(tile, 28);
+                 poke<unsigned short>(tile, kTileHeaderBytes + 12 * vertCount + 4, 0xfff0);
+             });
+         },
+         "names a vertex outside the tile"},
+        // Found by fuzzing: either one made Detour's nearest-point query read through null.
+        {"a vertex far outside the tile's box",
+         [](std::string& b) {
+             resign(b, [](std::string& tile) { poke<float>(tile, kTileHeaderBytes, 1e30f); });
+         },
+         "a vertex of the tile lies outside its bounds"},
+        {"a polygon whose detail mesh has no triangles",
+         [](std::string& b) {
+             resign(b, [](std::string& tile) {
+                 const std::size_t detail = kTileHeaderBytes + 12 * peek<int>(tile, 28) +
+                                            32 * peek<int>(tile, 24) + 12 * peek<int>(tile, 32);
+                 tile[detail + 9] = 0; // the first detail mesh's triangle count
+             });
+         },
+         "has no outline"},
     };
     for (const Damage& d : damages) {
         std::string bytes = *readFile(files[0]);
@@ -154,6 +207,54 @@ TEST_F(NavMeshBuilding, MeshComesFromTheCacheAndADamagedCacheIsRebuiltNotTrusted
         EXPECT_TRUE(log.contains(LogLevel::Warning, d.why)) << d.what;
         EXPECT_EQ(std::filesystem::file_size(files[0]), good)
             << d.what << ": replaced by a good file";
+        unload();
+    }
+}
+
+TEST_F(NavMeshBuilding, ABakeOfTheSameGeometryServesAFreshDataFolderAndAStaleOneIsBuiltOver) {
+    ASSERT_TRUE(load(qmtest::kTwoRooms)) << errors;
+    const int polygons = surface()->polygonCount();
+    const auto cached = data.path() / "navmesh";
+    const auto baked = bakedNavMeshFile(assets.path(), "Nav");
+    std::filesystem::create_directories(baked.parent_path());
+    std::filesystem::copy_file(std::filesystem::directory_iterator(cached)->path(), baked);
+    unload();
+
+    struct Case {
+        const char* what;
+        const char* settings;
+        std::function<void()> before;
+        bool fromCache;
+        const char* warning; // empty: none
+    };
+    const Case cases[] = {
+        {"the same geometry", "{}", [] {}, true, ""},
+        {"other settings: stale", R"({ "agentRadius": 0.4 })", [] {}, false, ""},
+        {"a damaged bake", "{}",
+         [&] {
+             std::string bytes = *readFile(baked);
+             bytes[bytes.size() - 7] ^= 0x5a;
+             std::ofstream(baked, std::ios::binary | std::ios::trunc) << bytes;
+         },
+         false, "the baked file"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(cached);
+        c.before();
+        log.clear();
+        ASSERT_TRUE(load(qmtest::kTwoRooms, c.settings)) << c.what << errors;
+        EXPECT_EQ(surface()->builtFromCache(), c.fromCache) << c.what;
+        EXPECT_GT(surface()->polygonCount(), 0) << c.what;
+        if (c.fromCache) {
+            EXPECT_EQ(surface()->polygonCount(), polygons) << c.what;
+        }
+        EXPECT_EQ(std::filesystem::exists(cached), !c.fromCache)
+            << c.what << ": a build is cached, a bake needs no copy";
+        if (*c.warning) {
+            EXPECT_TRUE(log.contains(LogLevel::Warning, c.warning)) << c.what;
+        } else {
+            EXPECT_FALSE(log.contains(LogLevel::Warning, "")) << c.what;
+        }
         unload();
     }
 }
