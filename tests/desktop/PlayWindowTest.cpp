@@ -4,7 +4,6 @@
 // QM_UPDATE_SCREENSHOTS=1 copies the screenshots to docs/screenshots/.
 
 #include "app/PlayCommand.h"
-#include "platform/desktop/DisplayOptions.h"
 #include "support/RunExe.h"
 #include "support/TempDir.h"
 #include "support/VirtualDisplay.h"
@@ -270,8 +269,8 @@ TEST(PlayWindow, OptionsFromThePausePanelStayAfterARestart) {
     }
 }
 
-// Three television screens (tests/desktop/scenes/Screens.scene.json) drawn with the
-// display options a player would pick for a slow machine: the 3D view at half resolution, no
+// Three television screens (tests/desktop/scenes/Screens.scene.json) drawn with the stored
+// options a player would pick for a slow machine: the 3D view at half resolution, no
 // shadows. The picture is still the window's full size and lit; each clip shows bars of its
 // own, a screen without a clip shows grey noise.
 TEST(PlayWindow, HalfRenderScaleWithoutShadowsAndVideoScreens) {
@@ -287,17 +286,15 @@ TEST(PlayWindow, HalfRenderScaleWithoutShadowsAndVideoScreens) {
     options.fixedDt = 0.05f;
     options.frames = 40;
     options.screenshots = {"39:" + file.string()};
+    // As the options panel stores them: the game applies them before the first frame.
+    std::filesystem::create_directories(options.run.dataDir);
+    std::ofstream(options.run.dataDir / "options.json")
+        << R"({"version": 1, "shadows": "off", "renderScale": 50})";
     // In a child process: the window, SDL and Mesa stay out of the test's own process (and its
     // leak check, which Mesa's allocations kept until exit would trip).
     const pid_t child = fork();
     ASSERT_GE(child, 0);
-    if (child == 0) {
-        platform::desktop::DisplayOptions slow = platform::desktop::displayOptions();
-        slow.renderScalePercent = 50;
-        slow.shadows = platform::desktop::ShadowQuality::Off;
-        platform::desktop::setDisplayOptions(slow);
-        _exit(app::runPlay(options));
-    }
+    if (child == 0) _exit(app::runPlay(options));
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
