@@ -144,6 +144,7 @@ TEST(PlayWindow, SplashToFirstLevelAndMissionComplete) {
         {"main-menu", "the Play button", 470, 240, 810, 260, buttonBlue, 0.95},
         {"main-menu", "the Play label", 600, 265, 680, 295, bright, 0.1},
         {"main-menu", "the Exit button", 530, 595, 750, 605, buttonBlue, 0.95},
+        {"main-menu", "the Options button", 40, 638, 220, 648, buttonBlue, 0.95},
         {"level-selection", "Level 1, unlocked", 170, 290, 230, 320, buttonBlue, 0.95},
         {"level-selection", "Level 2, locked", 390, 290, 450, 320, buttonBlue, 0},
         {"level-selection", "the heading", 390, 80, 890, 140, bright, 0.15},
@@ -269,8 +270,8 @@ TEST(PlayWindow, OptionsFromThePausePanelStayAfterARestart) {
     }
 }
 
-// Three television screens (tests/desktop/scenes/Screens.scene.json) drawn with the stored
-// options a player would pick for a slow machine: the 3D view at half resolution, no
+// Three television screens (tests/desktop/scenes/Screens.scene.json) drawn with the
+// display options a player would pick for a slow machine: the 3D view at half resolution, no
 // shadows. The picture is still the window's full size and lit; each clip shows bars of its
 // own, a screen without a clip shows grey noise.
 TEST(PlayWindow, HalfRenderScaleWithoutShadowsAndVideoScreens) {
@@ -286,10 +287,10 @@ TEST(PlayWindow, HalfRenderScaleWithoutShadowsAndVideoScreens) {
     options.fixedDt = 0.05f;
     options.frames = 40;
     options.screenshots = {"39:" + file.string()};
-    // As the options panel stores them: the game applies them before the first frame.
+    // The player's options file asks for them; the play command hands them to the window.
     std::filesystem::create_directories(options.run.dataDir);
     std::ofstream(options.run.dataDir / "options.json")
-        << R"({"version": 1, "shadows": "off", "renderScale": 50})";
+        << R"({"version": 1, "renderScale": 50, "shadows": "off"})";
     // In a child process: the window, SDL and Mesa stay out of the test's own process (and its
     // leak check, which Mesa's allocations kept until exit would trip).
     const pid_t child = fork();
