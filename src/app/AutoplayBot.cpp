@@ -31,9 +31,6 @@ namespace {
 constexpr float kArrivalRadius = 0.6f;
 // A path corner closer than this is passed; the bot heads for the next one.
 constexpr float kCornerRadius = 0.3f;
-// How long the HUD must have been up before the bot takes the skip button on a level whose
-// activity holds no goal at all (an empty shell).
-constexpr float kNoGoalWait = 3;
 // Making less headway than this over kHeadwayWindow seconds while walking means something is in
 // the way: the bot jumps.
 constexpr float kHeadwayMetres = 0.2f;
@@ -64,7 +61,6 @@ enum BotControl {
     kDialogueContinue,
     kCutsceneSkip,
     kActionButton,
-    kSkipButton,
     kTelevisionNextChannel, // a level's own HUD: level 5's tuner
     kControlCount
 };
@@ -75,7 +71,6 @@ constexpr const char* kControlPaths[kControlCount] = {
     "HUD/DialogueBox/Continue",
     "HUD/CutsceneSkip",
     "HUD/Controls/ActionButton",
-    "HUD/Controls/SkipButton",
     "Activities/Television/TelevisionHud/NextChannel",
 };
 static_assert(kControlCount <= 8, "AutoplayBot::controls_ holds the controls");
@@ -327,17 +322,11 @@ void AutoplayBot::inLevel() {
         setStep("waiting for the level to start");
         return;
     }
-    if (!offered(kSkipButton)) {
-        setStep("waiting for the HUD");
-        return;
-    }
-    if (levelHasGoals_) {
-        setStep("waiting for the level's next step (no goal or button offered)");
-        return;
-    }
-    setStep("waiting for a goal (the level has none)");
-    if (now() - levelStartedAt_ >= kNoGoalWait && clickIfOffered(kSkipButton))
-        progress("level " + std::to_string(nextLevel_) + " has no goals: skipped");
+    // Never the skip button: a level is played or it fails. Between two steps (a countdown, a
+    // fade, a focus shot) the bot waits; an activity with no goals at all is named as such when
+    // its time is up.
+    setStep(levelHasGoals_ ? "waiting for the level's next step (no goal or button offered)"
+                           : "waiting for a goal: the level's activity has none");
 }
 
 bool AutoplayBot::pressFirstOffered() {

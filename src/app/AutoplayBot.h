@@ -38,9 +38,7 @@ struct AutoplayPlan {
 //   otherwise, with a guidance goal (an active PathTarget), it walks there along the navigation
 //   path, turning the way into stick input relative to the camera (running, jumping when it
 //   makes no headway);
-//   otherwise, on a level whose activity holds no goal at all (an empty shell), once its HUD has
-//   been up for a while, the skip button; a level with goals is never skipped, and one between
-//   two of its steps (a countdown, a fade) is waited for.
+//   otherwise it waits (between two steps: a countdown, a fade); it never takes the skip button.
 // Cost per frame in a level: a handful of cached button checks and a look at the level's goals; the
 // navigation path is planned again only when the goal changes or moves, when the player gets
 // control back (after a cutscene, a focus shot or a teleport) or when it makes no headway. Nothing
@@ -93,7 +91,8 @@ private:
     float levelStartedAt_ = -1; // when the current level's activity was seen running; -1: none
     platform::Ref<platform::Component> activity_; // the running activity seen last
     bool panelSeen_ = false;
-    bool levelHasGoals_ = false; // the running activity holds a guidance goal, shown or not
+    bool levelHasGoals_ = false; // the running activity holds a guidance goal, shown or not (for
+                                 // the message when its time is up)
     bool runOn_ = false;
     float h_ = 0, v_ = 0;
     platform::Vector3 lastPos_;

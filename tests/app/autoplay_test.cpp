@@ -63,14 +63,15 @@ TEST(AutoplayCommand, CompletesEveryLevelFromAFreshDataFolderAndItsTranscriptRep
         << r.output;
     EXPECT_THAT(r.output, Not(HasSubstr("[warning]")));
     EXPECT_THAT(r.output, Not(HasSubstr("[error]")));
-    // The scripted levels are played step by step, never skipped.
-    for (const char* level : {"level 1 has no goals", "level 2 has no goals"})
-        EXPECT_THAT(r.output, Not(HasSubstr(level)));
+    // Every level is played step by step, never skipped.
     std::ifstream lines(transcript);
-    int presses = 0;
-    for (std::string line; std::getline(lines, line);)
+    int presses = 0, skips = 0;
+    for (std::string line; std::getline(lines, line);) {
         presses += line.find("\"click\": \"HUD/Controls/ActionButton\"") != std::string::npos;
-    EXPECT_GE(presses, 2 + 7) << "the groceries' and the laundry's action-button steps";
+        skips += line.find("\"click\": \"HUD/Controls/SkipButton\"") != std::string::npos;
+    }
+    EXPECT_GE(presses, 2 + 7) << "at least the groceries' and the laundry's action-button steps";
+    EXPECT_EQ(skips, 0);
     const std::string settings = settingsOf(data);
     EXPECT_THAT(settings, HasSubstr("[probe] setting Activity = 4"));
     EXPECT_THAT(settings, HasSubstr("[probe] setting coin = 2500"));
@@ -284,11 +285,14 @@ const AutoplaySteering::Case kSteeringCases[] = {
                      HasSubstr("level 2 not finished within 8 s simulated: stuck walking to the "
                                "goal \"KitchenGoal\", the player at ("));
      }},
-    {"SkipsALevelThatHasNoGoalsAtAll", 600, [](AutoplaySteering& t) { t.levelEmptied(); },
-     [](AutoplaySteering& t) { return t.won(); }, 8,
+    {"NeverSkipsALevelEvenOneWithoutGoalsAndSaysSoWhenItsTimeIsUp", 8,
+     [](AutoplaySteering& t) { t.levelEmptied(); },
+     [](AutoplaySteering& t) { return t.bot->failed() || t.won(); }, 10,
      [](AutoplaySteering& t, float) {
-         EXPECT_TRUE(t.won());
-         EXPECT_THAT(t.progress(), HasSubstr("[autoplay] level 2 has no goals: skipped"));
+         EXPECT_FALSE(t.won()) << "the skip button is a player's way out, not the bot's";
+         EXPECT_THAT(t.bot->failure(),
+                     HasSubstr("level 2 not finished within 8 s simulated: stuck waiting for a "
+                               "goal: the level's activity has none"));
      }},
 };
 

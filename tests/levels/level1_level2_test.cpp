@@ -12,6 +12,7 @@
 #include "navigation/PathTarget.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/math/Quaternion.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Click.h"
 #include "platform/ui/Selectable.h"
@@ -132,11 +133,19 @@ TEST_F(HouseLevel, GroceriesTheCarArrivesTheBagsGoFromTheBootToTheCounterAndMumS
     EXPECT_FALSE(shown("LoadingCover"));
     EXPECT_EQ(currentGoal(), "") << "no goal while the car arrives";
     EXPECT_FALSE(actionOffered());
-    // The player watches a moment, then skips; the cutscene plays out its last tenth.
+    // The player watches a moment: the car drives in with its wheels turning. Then a skip; the
+    // cutscene plays out its last tenth.
+    const Quaternion parked = house("Car/WheelRearLeft").transform().localRotation();
     seconds(1);
+    EXPECT_LT(house("Car").transform().position().x, -18) << "the car is still on its way";
+    EXPECT_TRUE(shown("Activities/Groceries/WheelSpin"));
+    EXPECT_GT(Quaternion::angle(parked, house("Car/WheelRearLeft").transform().localRotation()), 1)
+        << "the wheels turn while the car moves";
     ASSERT_TRUE(ui::click("HUD/CutsceneSkip"));
     seconds(0.3f);
     EXPECT_FALSE(shown("Activities/Groceries/Arrival"));
+    EXPECT_FALSE(shown("Activities/Groceries/WheelSpin")) << "and stop when it has parked";
+    EXPECT_NEAR(house("Car").transform().position().x, -15, 1e-3) << "parked in the driveway";
     EXPECT_EQ(briefing(), "The shopping is in the car boot. Bring the bags in to Mum.");
     EXPECT_TRUE(briefingShown());
 
