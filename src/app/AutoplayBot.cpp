@@ -12,9 +12,11 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Transform.h"
 #include "platform/input/InputSystem.h"
 #include "platform/math/Format.h"
 #include "platform/navigation/NavMeshQueries.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Click.h"
 #include "platform/ui/Selectable.h"
 
@@ -30,24 +32,49 @@ namespace {
 constexpr float kArrivalRadius = 0.6f;
 // A path corner closer than this is passed; the bot heads for the next one.
 constexpr float kCornerRadius = 0.3f;
-// How long the HUD must have been up with no goal before the bot takes the skip button on a
-// level that has offered nothing at all: the level's start event runs after the activity's
-// delay (1 s in the shipped levels).
+// How long the HUD must have been up before the bot takes the skip button on a level whose
+// activity holds no goal at all (an empty shell).
 constexpr float kNoGoalWait = 3;
 // Making less headway than this over kHeadwayWindow seconds while walking means something is in
 // the way: the bot jumps.
 constexpr float kHeadwayMetres = 0.2f;
 constexpr float kHeadwayWindow = 1.5f;
+// A button still offered after the bot pressed it is pressed again only after this long: the
+// cutscene's Skip stays up while the cutscene plays out its last tenth of a second, and a press
+// on every frame would hold it there.
+constexpr float kRepressWait = 0.5f;
+// A menu is pressed only once it has been up this long, as a player's eye needs: a press in
+// the frame a menu scene arrives would come before the menu's own start (which sets the level
+// index and locks the level buttons), so the level chosen would be lost.
+constexpr float kMenuSettle = 0.5f;
+// A goal that moved further than this since the path was planned gets a new path.
+constexpr float kGoalMoved = 0.25f;
+// Corners kept without reallocating; Detour's corridors in the house have a handful.
+constexpr std::size_t kPathCapacity = 64;
 // Stick values are written to the transcript with three decimals; the bot uses the same values.
 constexpr float kStickQuantum = 1000;
 
-const char* const kMissionNext = "HUD/MissionCompletePanel/Next";
-const char* const kMissionHome = "HUD/MissionCompletePanel/Home";
-const char* const kMissionRetry = "HUD/MissionFailedPanel/Retry";
-const char* const kDialogueContinue = "HUD/DialogueBox/Continue";
-const char* const kCutsceneSkip = "HUD/CutsceneSkip";
-const char* const kActionButton = "HUD/Controls/ActionButton";
-const char* const kSkipButton = "HUD/Controls/SkipButton";
+// The gameplay scene's buttons the bot may press, in the order it looks at them.
+enum BotControl {
+    kMissionNext,
+    kMissionHome,
+    kMissionRetry,
+    kDialogueContinue,
+    kCutsceneSkip,
+    kActionButton,
+    kSkipButton,
+    kControlCount
+};
+constexpr const char* kControlPaths[kControlCount] = {
+    "HUD/MissionCompletePanel/Next",
+    "HUD/MissionCompletePanel/Home",
+    "HUD/MissionFailedPanel/Retry",
+    "HUD/DialogueBox/Continue",
+    "HUD/CutsceneSkip",
+    "HUD/Controls/ActionButton",
+    "HUD/Controls/SkipButton",
+};
+static_assert(kControlCount <= 8, "AutoplayBot::controls_ holds the controls");
 const char* const kMenuPlay = "Canvas/Play";
 
 bool sceneLoaded(std::string_view name) {
@@ -61,10 +88,16 @@ const platform::Selectable* control(const std::string& path) {
     return go ? go->getComponent<platform::Selectable>() : nullptr;
 }
 
-// Whether a touch on the control would reach it now.
-bool offered(const std::string& path) {
-    const platform::Selectable* c = control(path);
-    return c && platform::ui::refusalOf(*c).empty();
+// Whether a touch would reach the control now. The usual refusals (switched off, faded out,
+// covered by a group that takes no touches) are seen without building the refusal's text.
+bool reachable(const platform::Selectable& c) {
+    if (!c.gameObject().activeInHierarchy() || !c.isInteractable()) return false;
+    for (const platform::Transform* t = &c.transform(); t; t = t->parent())
+        if (const auto* group = t->gameObject().getComponent<platform::CanvasGroup>()) {
+            if (!group->blocksRaycasts || !group->interactable) return false;
+            if (group->ignoreParentGroups) break;
+        }
+    return platform::ui::refusalOf(c).empty();
 }
 
 platform::Transform* playerTransform() {
@@ -88,6 +121,7 @@ platform::Vector3 flat(platform::Vector3 v) {
 
 AutoplayBot::AutoplayBot(platform::Engine& engine, AutoplayPlan plan)
     : engine_(engine), plan_(plan), nextLevel_(plan.firstLevel) {
+    path_.corners.reserve(kPathCapacity);
     system_ = engine_.addSystem(platform::FramePhase::Input, [this] { onFrame(); });
 }
 
@@ -105,6 +139,10 @@ int AutoplayBot::frame() const {
 
 void AutoplayBot::progress(const std::string& line) {
     std::fprintf(plan_.progress, "[autoplay] %s\n", line.c_str());
+}
+
+void AutoplayBot::setStep(const char* step) {
+    if (step_ != step) step_ = step;
 }
 
 void AutoplayBot::fail(const std::string& why) {
@@ -127,15 +165,39 @@ void AutoplayBot::stick(float h, float v) {
     }
 }
 
-void AutoplayBot::press(const std::string& button) {
+void AutoplayBot::press(const char* button) {
     engine_.service<platform::InputSystem>().pressButton(button);
     if (plan_.transcript)
-        std::fprintf(plan_.transcript, "{\"frame\": %d, \"button\": \"%s\"}\n", frame(),
-                     button.c_str());
+        std::fprintf(plan_.transcript, "{\"frame\": %d, \"button\": \"%s\"}\n", frame(), button);
+}
+
+bool AutoplayBot::offered(int control) {
+    AS::UIManager* ui = AS::UIManager::Instance();
+    if (controlsOf_.get() != ui) {
+        // A new gameplay scene: its buttons are looked up once.
+        controlsOf_ = ui;
+        for (int i = 0; i < kControlCount; ++i)
+            controls_[i] = const_cast<platform::Selectable*>(app::control(kControlPaths[i]));
+    }
+    const platform::Selectable* c = controls_[control].get();
+    return c && reachable(*c);
+}
+
+bool AutoplayBot::clickIfOffered(int control) {
+    if (!offered(control)) return false;
+    if (control == lastClick_ && now() - lastClickAt_ < kRepressWait) return true;
+    lastClick_ = control;
+    lastClickAt_ = now();
+    if (plan_.transcript)
+        std::fprintf(plan_.transcript, "{\"frame\": %d, \"click\": \"%s\"}\n", frame(),
+                     kControlPaths[control]);
+    platform::ui::click(kControlPaths[control]);
+    return true;
 }
 
 bool AutoplayBot::clickIfOffered(const std::string& path) {
-    if (!offered(path)) return false;
+    const platform::Selectable* c = control(path);
+    if (!c || !reachable(*c)) return false;
     if (plan_.transcript)
         std::fprintf(plan_.transcript, "{\"frame\": %d, \"click\": \"%s\"}\n", frame(),
                      path.c_str());
@@ -150,6 +212,7 @@ void AutoplayBot::onFrame() {
         stick(0, 0);
         if (plan_.transcript)
             std::fprintf(plan_.transcript, "{\"frame\": %d, \"quit\": true}\n", frame() + 1);
+        if (plan_.quitWhenDone) engine_.quit();
         return;
     }
     if (now() - stepSince_ > plan_.levelTimeLimit) {
@@ -159,24 +222,35 @@ void AutoplayBot::onFrame() {
         fail("level " + std::to_string(nextLevel_) + " not finished within " +
              platform::formatFloat(plan_.levelTimeLimit) + " s simulated: stuck " + step_ +
              ", the player at " + where);
+        if (plan_.quitWhenDone) engine_.quit();
     }
 }
 
 void AutoplayBot::act() {
     if (homeTaken_) {
-        step_ = "going back to the main menu";
+        setStep("going back to the main menu");
         if (sceneLoaded("MainMenu")) finished_ = true;
         return;
     }
-    if (sceneLoaded("Controller")) return inLevel();
+    if (sceneLoaded("Controller")) {
+        menu_.clear();
+        return inLevel();
+    }
     stick(0, 0);
+    const auto& scenes = engine_.scenes().loaded();
+    const std::string& menu = scenes.empty() ? menu_ : scenes.front()->name();
+    if (menu != menu_) {
+        menu_ = menu;
+        menuSince_ = now();
+    }
+    if (now() - menuSince_ < kMenuSettle) return;
     if (sceneLoaded("LevelSelection")) {
         chooseLevel();
     } else if (sceneLoaded("MainMenu")) {
-        step_ = "pressing Play in the main menu";
+        setStep("pressing Play in the main menu");
         clickIfOffered(kMenuPlay);
     } else {
-        step_ = "waiting for the splash screen";
+        setStep("waiting for the splash screen");
     }
 }
 
@@ -201,8 +275,9 @@ void AutoplayBot::inLevel() {
         activity_ = activity;
         levelStartedAt_ = now();
         panelSeen_ = false;
-        levelOffered_ = false;
+        levelHasGoals_ = !activity->gameObject().getComponentsInChildren<PathTarget>(true).empty();
         runOn_ = false;
+        pathGoal_.reset();
         progress("level " + std::to_string(level_selection_script::level + 1) + " (" +
                  activity->gameObject().name() + ") started at frame " + std::to_string(frame()));
     }
@@ -220,44 +295,39 @@ void AutoplayBot::inLevel() {
     if (won) {
         stick(0, 0);
         const bool last = nextLevel_ > plan_.lastLevel;
-        step_ = last ? "taking Home on the mission-complete panel"
-                     : "taking Next on the mission-complete panel";
+        setStep(last ? "taking Home on the mission-complete panel"
+                     : "taking Next on the mission-complete panel");
         if (clickIfOffered(last ? kMissionHome : kMissionNext) && last) homeTaken_ = true;
         return;
     }
-    if (pressFirstOffered()) {
-        levelOffered_ = true;
-        return;
-    }
+    if (pressFirstOffered()) return;
 
     if (const PathTarget* goal = platform::findObjectOfType<PathTarget>()) {
-        levelOffered_ = true;
         walkTo(goal->gameObject());
         return;
     }
     stick(0, 0);
+    pathGoal_.reset();
     if (levelStartedAt_ < 0 || !activity_) {
-        step_ = "waiting for the level to start";
+        setStep("waiting for the level to start");
         return;
     }
     if (!offered(kSkipButton)) {
-        step_ = "waiting for the HUD";
+        setStep("waiting for the HUD");
         return;
     }
-    if (levelOffered_) {
-        step_ = "waiting for the level's next step (no goal or button offered)";
+    if (levelHasGoals_) {
+        setStep("waiting for the level's next step (no goal or button offered)");
         return;
     }
-    step_ = "waiting for a goal (none offered yet)";
-    if (now() - levelStartedAt_ >= kNoGoalWait) {
-        step_ = "skipping the level: it offers no goal";
-        clickIfOffered(kSkipButton);
-    }
+    setStep("waiting for a goal (the level has none)");
+    if (now() - levelStartedAt_ >= kNoGoalWait && clickIfOffered(kSkipButton))
+        progress("level " + std::to_string(nextLevel_) + " has no goals: skipped");
 }
 
 bool AutoplayBot::pressFirstOffered() {
     struct Offer {
-        const char* path;
+        BotControl control;
         const char* step;
     };
     static constexpr Offer kOffers[] = {
@@ -267,33 +337,48 @@ bool AutoplayBot::pressFirstOffered() {
         {kActionButton, "pressing the action button"},
     };
     for (const Offer& o : kOffers)
-        if (offered(o.path)) {
+        if (offered(o.control)) {
             stick(0, 0);
-            step_ = o.step;
-            clickIfOffered(o.path);
+            setStep(o.step);
+            clickIfOffered(o.control);
             return true;
         }
     return false;
 }
 
+void AutoplayBot::plan(const platform::GameObject& goal, platform::Vector3 from) {
+    pathGoal_ = const_cast<platform::GameObject*>(&goal);
+    pathGoalAt_ = goal.transform().position();
+    replan_ = false;
+    corner_ = 0;
+    if (!platform::calculatePath(from, pathGoalAt_, path_)) path_.corners.clear();
+    step_ = "walking to the goal \"" + goal.name() + "\"";
+}
+
 void AutoplayBot::walkTo(const platform::GameObject& goal) {
     platform::Transform* player = playerTransform();
-    step_ = "walking to the goal \"" + goal.name() + "\"";
     if (!player) return stick(0, 0);
     const platform::Vector3 from = player->position();
     const platform::Vector3 to = goal.transform().position();
+
+    // Control coming back (after a cutscene, a focus shot, a teleport) may find the player
+    // somewhere else: plan afresh.
+    bool control = false;
+    if (AS::GameManager* gm = AS::GameManager::Instance())
+        if (AS::ControllerInputManager* c = gm->Controller.get()) control = c->CanControl;
+    if (control && !hadControl_) replan_ = true;
+    hadControl_ = control;
+    if (replan_ || pathGoal_.get() != &goal || flat(to - pathGoalAt_).magnitude() > kGoalMoved)
+        plan(goal, from);
+
     if (flat(to - from).magnitude() < kArrivalRadius) {
-        step_ = "at the goal \"" + goal.name() + "\", waiting for it to offer something";
+        setStep("at the goal, waiting for it to offer something");
         return stick(0, 0);
     }
-    platform::Vector3 aim = to;
-    platform::NavMeshPath path;
-    if (platform::calculatePath(from, to, path))
-        for (const platform::Vector3& corner : path.corners)
-            if (flat(corner - from).magnitude() > kCornerRadius) {
-                aim = corner;
-                break;
-            }
+    while (corner_ < path_.corners.size() &&
+           flat(path_.corners[corner_] - from).magnitude() <= kCornerRadius)
+        ++corner_;
+    const platform::Vector3 aim = corner_ < path_.corners.size() ? path_.corners[corner_] : to;
     const platform::Vector3 dir = flat(aim - from).normalized();
 
     // Stick input is relative to the camera, as the player sees it.
@@ -312,7 +397,10 @@ void AutoplayBot::walkTo(const platform::GameObject& goal) {
     stick(platform::Vector3::dot(dir, right), platform::Vector3::dot(dir, forward));
 
     if (now() - lastProgressAt_ > kHeadwayWindow) {
-        if (flat(from - lastPos_).magnitude() < kHeadwayMetres) press("Jump");
+        if (control && flat(from - lastPos_).magnitude() < kHeadwayMetres) {
+            press("Jump");
+            replan_ = true;
+        }
         lastPos_ = from;
         lastProgressAt_ = now();
     }

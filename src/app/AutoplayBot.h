@@ -6,6 +6,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/math/Vector3.h"
+#include "platform/navigation/NavMeshPath.h"
 
 #include <cstdio>
 #include <string>
@@ -13,6 +14,7 @@
 namespace platform {
 class Engine;
 class GameObject;
+class Selectable;
 } // namespace platform
 
 namespace app {
@@ -23,6 +25,7 @@ struct AutoplayPlan {
     float levelTimeLimit = 600; // simulated seconds for reaching and finishing one level
     std::FILE* progress = stdout;
     std::FILE* transcript = nullptr; // the bot's inputs as a scenario (JSON Lines), or none
+    bool quitWhenDone = false;       // ask the engine to quit once finished or failed (window)
 };
 
 // Each frame, in the input phase, the bot looks at the screen and acts, in this order:
@@ -32,8 +35,13 @@ struct AutoplayPlan {
 //   otherwise, with a guidance goal (an active PathTarget), it walks there along the navigation
 //   path, turning the way into stick input relative to the camera (running, jumping when it
 //   makes no headway);
-//   otherwise, on a level that has offered no goal and no button since it started, once its HUD
-//   has been up for a while, the skip button (a level between two steps is waited for).
+//   otherwise, on a level whose activity holds no goal at all (an empty shell), once its HUD has
+//   been up for a while, the skip button; a level with goals is never skipped, and one between
+//   two of its steps (a countdown, a fade) is waited for.
+// Cost per frame in a level: a handful of cached button checks and one search for the active
+// goal; the navigation path is planned again only when the goal changes or moves, when the
+// player gets control back (after a cutscene, a focus shot or a teleport) or when it makes no
+// headway. Nothing is allocated per frame once warm.
 // It finishes when the last requested level is won and the main menu is back, or fails when one
 // level takes longer than levelTimeLimit, naming the step it was on and where the player stood.
 class AutoplayBot {
@@ -56,9 +64,13 @@ private:
     bool pressFirstOffered();
     void chooseLevel();
     void walkTo(const platform::GameObject& goal);
+    void plan(const platform::GameObject& goal, platform::Vector3 from);
     void stick(float h, float v);
-    void press(const std::string& button);
-    bool clickIfOffered(const std::string& path);
+    void press(const char* button);
+    bool offered(int control);
+    bool clickIfOffered(int control);
+    bool clickIfOffered(const std::string& path); // menus: looked up by path each time
+    void setStep(const char* step);
     void fail(const std::string& why);
     float now() const; // simulated seconds since the start
     int frame() const;
@@ -77,11 +89,25 @@ private:
     float levelStartedAt_ = -1; // when the current level's activity was seen running; -1: none
     platform::Ref<platform::Component> activity_; // the running activity seen last
     bool panelSeen_ = false;
-    bool levelOffered_ = false; // the level has offered a goal or a button since it started
+    bool levelHasGoals_ = false; // the running activity holds a guidance goal, shown or not
     bool runOn_ = false;
     float h_ = 0, v_ = 0;
     platform::Vector3 lastPos_;
     float lastProgressAt_ = 0;
+    // The level's buttons, looked up once per gameplay scene (see kControls in the .cpp).
+    platform::Ref<platform::Selectable> controls_[8];
+    platform::Ref<platform::Component> controlsOf_; // the UIManager they were looked up under
+    std::string menu_;                              // the menu scene seen last, and since when
+    float menuSince_ = 0;
+    int lastClick_ = -1; // the control pressed last, and when
+    float lastClickAt_ = 0;
+    // The walk: the path to the goal it was planned for, and the next corner to head for.
+    platform::NavMeshPath path_;
+    std::size_t corner_ = 0;
+    platform::Ref<platform::GameObject> pathGoal_;
+    platform::Vector3 pathGoalAt_;
+    bool replan_ = true;
+    bool hadControl_ = false;
 };
 
 } // namespace app

@@ -7,6 +7,10 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 
+#if QM_HAS_DESKTOP
+#include "platform/desktop/Desktop.h"
+#endif
+
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -59,6 +63,15 @@ AutoplayResult playThrough(const AutoplayOptions& options, std::FILE* out) {
     }
     plan.progress = out;
     plan.transcript = transcript.get();
+    plan.quitWhenDone = options.window;
+#if !QM_HAS_DESKTOP
+    if (options.window) {
+        platform::logError("--window: this build has no desktop front end (SDL2, libepoxy or Dear "
+                           "ImGui was missing when it was configured); run without --window or "
+                           "rebuild after scripts/run has installed them");
+        return result;
+    }
+#endif
 
     registerAllTypes();
     std::string failure;
@@ -82,7 +95,18 @@ AutoplayResult playThrough(const AutoplayOptions& options, std::FILE* out) {
         }
 
         const auto start = std::chrono::steady_clock::now();
-        while (!bot.finished() && !bot.failed() && !engine.quitRequested())
+#if QM_HAS_DESKTOP
+        if (options.window) {
+            // The bot plays in the engine's input phase, so the window's loop drives it as it
+            // drives the game; the window closes when the bot is done (or by hand).
+            platform::desktop::DesktopConfig config;
+            config.title = "Quillmoor (autoplay)";
+            config.bindings.action = {"HUD/Controls/ActionButton"};
+            config.bindings.pause = {"HUD/Controls/PauseButton", "HUD/PausePanel/Resume"};
+            if (platform::desktop::run(engine, config).exitCode != 0) return result;
+        }
+#endif
+        while (!options.window && !bot.finished() && !bot.failed() && !engine.quitRequested())
             engine.step(options.dt);
         result.wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -95,7 +119,8 @@ AutoplayResult playThrough(const AutoplayOptions& options, std::FILE* out) {
         if (bot.failed())
             failure = bot.failure();
         else if (!bot.finished())
-            failure = "the game quit before the end";
+            failure = options.window ? "the window was closed before the end"
+                                     : "the game quit before the end";
     }
     std::fflush(stdout);
     if (!failure.empty()) std::fprintf(out, "[autoplay] failed: %s\n", failure.c_str());

@@ -6,7 +6,9 @@
 #include "app/Registration.h"
 #include "app/RunCommand.h"
 #include "app/Validate.h"
+#include "app/Version.h"
 #include "app/navmesh_command.h"
+#include "app/replay_diff_command.h"
 #include "app/save_command.h"
 #include "moreapps/MoreAppsConfig.h"
 #include "platform/core/Engine.h"
@@ -24,6 +26,7 @@ namespace app {
 int runCli(int argc, char** argv) {
     CLI::App cli{"Quillmoor: a family house, five levels of household chores."};
     cli.require_subcommand(1);
+    cli.set_version_flag("--version", std::string(kBuildVersion));
     cli.fallthrough();
     RunOptions options;
     std::string assets = "assets", dataDir;
@@ -42,8 +45,8 @@ int runCli(int argc, char** argv) {
 
     auto* run =
         cli.add_subcommand("run", "run headless from a scene, optionally driven by a scenario");
-    run->add_option("--scene", options.scene, "a scene of the build list or a scene file")
-        ->required();
+    run->add_option("--scene", options.scene,
+                    "a scene of the build list or a scene file (a recording names its own)");
     run->add_option("--frames", options.frames,
                     "number of frames (default: to the scenario's end)");
     run->add_option("--dt", options.dt, "seconds per frame")->capture_default_str();
@@ -64,6 +67,8 @@ int runCli(int argc, char** argv) {
         ->capture_default_str();
     autoplay->add_option("--transcript", autoplayOptions.transcript,
                          "write the bot's inputs to FILE as a scenario");
+    autoplay->add_flag("--window", autoplayOptions.window,
+                       "watch the bot play in the desktop window, in real time");
 
     PlayOptions play;
     auto* playCommand = cli.add_subcommand("play", "the game in a window, from the splash screen");
@@ -74,6 +79,16 @@ int runCli(int argc, char** argv) {
     playCommand->add_option("--frames", play.frames, "quit after N frames and print their times");
     playCommand->add_option("--screenshot", play.screenshots, "FRAME:FILE, a PNG after that frame");
     playCommand->add_option("--fixed-dt", play.fixedDt, "seconds per frame instead of the clock");
+    playCommand->add_option("--record", play.record,
+                            "write the run to FILE as a recording (docs/replay.md)");
+
+    playCommand->add_flag("--reset-options", play.resetOptions,
+                          "start from the default options (the file is rewritten)");
+
+    std::vector<std::string> diffFiles;
+    auto* replayDiff = cli.add_subcommand(
+        "replay-diff", "the first checkpoint where two recordings differ, and what differs");
+    replayDiff->add_option("files", diffFiles, "A.jsonl B.jsonl")->required()->expected(2);
 
     NavmeshOptions navmeshOptions;
     auto* navmesh = addNavmeshCommand(cli, navmeshOptions);
@@ -99,6 +114,7 @@ int runCli(int argc, char** argv) {
     platform::ads::setAdsConfigFile(adsFile);
 
     if (*run) return runHeadless(options);
+    if (*replayDiff) return runReplayDiff(diffFiles[0], diffFiles[1], std::cout, std::cerr);
     if (*navmesh)
         return runNavmeshCommand(navmeshOptions, options.assetsDir, options.seed, std::cout,
                                  std::cerr);

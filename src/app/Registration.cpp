@@ -19,6 +19,7 @@
 #include "moreapps/MoreAppsHandler.h"
 #include "narrative/DialogueManager.h"
 #include "navigation/NavigationTypes.h"
+#include "options/OptionsPanel.h"
 #include "persistence/DataManager.h"
 #include "platform/animation/AnimationTypes.h"
 #include "platform/audio/AudioTypes.h"
@@ -74,6 +75,7 @@ void registerAllTypes() {
     registerPopupTypes();
     registerMoreAppsTypes();
     registerAdsTypes();
+    options::registerOptionsTypes();
 }
 
 } // namespace app

@@ -1,10 +1,12 @@
 #include "app/RunCommand.h"
 
+#include "app/RecordingReplay.h"
 #include "app/Registration.h"
 #include "app/ScenarioPlayer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/ScratchDir.h"
 #include "platform/input/InputSystem.h"
 #include "platform/net/WebRequest.h"
 #include "platform/ui/Click.h"
@@ -21,6 +23,10 @@ ScenarioDevices scenarioDevices(platform::Engine& engine) {
     };
     d.pressButton = [&engine](const std::string& button) {
         engine.service<platform::InputSystem>().pressButton(button);
+    };
+    d.holdButton = [&engine](const std::string& button, bool held) {
+        engine.service<platform::InputSystem>().setButton(button, held,
+                                                          platform::InputSource::Scenario);
     };
     d.click = [](const std::string& path) { platform::ui::click(path); };
     return d;
@@ -56,10 +62,53 @@ StartedRun startRun(platform::Engine& engine, const std::string& scene,
     return run;
 }
 
+namespace {
+
+int replayHeadless(const RunOptions& options, Scenario scenario) {
+    RecordingFile recording;
+    std::string error;
+    if (!recordingOf(scenario, options.scenario.string(), recording, error)) {
+        platform::logError(error);
+        return 1;
+    }
+    if (const std::string warning = versionWarning(recording.start); !warning.empty())
+        platform::logWarning(warning);
+    if (!options.scene.empty() && options.scene != recording.start.scene)
+        platform::logWarning("--scene " + options.scene + " is not used: a recording starts in " +
+                             "the scene it was made in, " + recording.start.scene);
+    // The recorded start goes into a folder of its own: the player's data is never touched.
+    const platform::ScratchDir data;
+    if (!writeStartFiles(recording.start, data.path(), error)) {
+        platform::logError("The recording's start could not be set up: " + error);
+        return 1;
+    }
+    platform::EngineConfig config{options.assetsDir, data.path(), recording.start.seed};
+    platform::Engine engine(config);
+    ReplayCheck check(engine, std::move(recording));
+    const StartedRun run = startRun(engine, check.recordingScene(), std::move(scenario));
+    if (!run.ok) return 1;
+    int frames = 0;
+    for (; frames < check.frames() && !engine.quitRequested(); ++frames) {
+        run.player->beforeFrame();
+        engine.step(check.stepOf(frames));
+    }
+    platform::finishWebRequestsAtExit(engine);
+    const int code = check.finish(frames);
+    if (code != 0) return code;
+    return run.player->failures() > 0 ? 1 : 0;
+}
+
+} // namespace
+
 int runHeadless(const RunOptions& options) {
     registerAllTypes();
     std::optional<Scenario> scenario;
     if (!readRunScenario(options.scenario, scenario)) return 1;
+    if (scenario && scenario->recording) return replayHeadless(options, std::move(*scenario));
+    if (options.scene.empty()) {
+        platform::logError("run needs --scene NAME|FILE (only a recording names its own scene)");
+        return 1;
+    }
     if (!(options.dt > 0)) {
         platform::logError("--dt must be a positive number of seconds");
         return 1;
@@ -70,7 +119,10 @@ int runHeadless(const RunOptions& options) {
     if (frames < 0) frames = scenario ? (scenario->quits ? 1 << 30 : scenario->lastFrame + 1) : 600;
     const StartedRun run = startRun(engine, options.scene, std::move(scenario));
     if (!run.ok) return 1;
-    engine.run(frames, options.dt);
+    for (int i = 0; i < frames && !engine.quitRequested(); ++i) {
+        if (run.player) run.player->beforeFrame();
+        engine.step(options.dt);
+    }
     platform::finishWebRequestsAtExit(engine);
     return run.player && run.player->failures() > 0 ? 1 : 0;
 }

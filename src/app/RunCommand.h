@@ -43,7 +43,10 @@ struct StartedRun {
 StartedRun startRun(platform::Engine& engine, const std::string& scene,
                     std::optional<Scenario> scenario);
 
-// A headless run: loads the scene, plays the scenario frame by frame, returns the exit code.
+// A headless run: loads the scene, plays the scenario frame by frame, returns the exit code. A
+// recording (docs/replay.md) replays from its recorded start in a temporary data folder, with its
+// own scene, seed and time steps, and returns kDivergedExitCode when its state parts from the
+// recorded one.
 int runHeadless(const RunOptions& options);
 
 } // namespace app

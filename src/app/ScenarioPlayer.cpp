@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneEvent.h"
 #include "platform/core/SceneManager.h"
+#include "platform/ui/Screen.h"
 
 #include <algorithm>
 #include <fstream>
@@ -54,7 +55,8 @@ struct ScenarioActions {
     struct Action {
         const char* name;
         const char* usage;
-        const char* extraKey; // a second key the line carries, or null
+        const char* extraKey;    // a second key the line carries, or null
+        const char* optionalKey; // a key the line may carry, or null
         bool (*valid)(const Json& line);
         void (*perform)(ScenarioPlayer& player, const Json& line, int lineNo);
     };
@@ -63,18 +65,31 @@ struct ScenarioActions {
 
 const ScenarioActions::Action ScenarioActions::table[] = {
     {"axis", R"({"frame": N, "axis": name, "value": number} (held until changed))", "value",
-     [](const Json& j) { return j["axis"].is_string() && j["value"].is_number(); },
+     nullptr, [](const Json& j) { return j["axis"].is_string() && j["value"].is_number(); },
      [](ScenarioPlayer& p, const Json& j, int) {
          if (p.devices_.setAxis)
              p.devices_.setAxis(j["axis"].get<std::string>(), j["value"].get<float>());
      }},
-    {"button", R"({"frame": N, "button": name} (pressed in that frame))", nullptr,
-     [](const Json& j) { return j["button"].is_string(); },
+    {"button",
+     R"({"frame": N, "button": name} (pressed in that frame) or {"frame": N, "button": name, "held": true|false} (held until changed))",
+     nullptr, "held",
+     [](const Json& j) {
+         return j["button"].is_string() && (!j.contains("held") || j["held"].is_boolean());
+     },
      [](ScenarioPlayer& p, const Json& j, int) {
-         if (p.devices_.pressButton) p.devices_.pressButton(j["button"].get<std::string>());
+         const std::string name = j["button"].get<std::string>();
+         if (!j.contains("held")) {
+             if (p.devices_.pressButton) p.devices_.pressButton(name);
+         } else if (p.devices_.holdButton) {
+             p.devices_.holdButton(name, j["held"].get<bool>());
+         }
      }},
-    {"click", R"({"frame": N, "click": "Root/Child/Button"})", nullptr,
-     [](const Json& j) { return j["click"].is_string(); },
+    {"click",
+     R"({"frame": N, "click": "Root/Child/Button"} or {"frame": N, "click": "Root/Child/Button", "before": true} (ahead of the frame's clocks))",
+     nullptr, "before",
+     [](const Json& j) {
+         return j["click"].is_string() && (!j.contains("before") || j["before"].is_boolean());
+     },
      [](ScenarioPlayer& p, const Json& j, int line) {
          if (p.devices_.click)
              p.devices_.click(j["click"].get<std::string>());
@@ -82,6 +97,7 @@ const ScenarioActions::Action ScenarioActions::table[] = {
              p.fail(line, "clicks need the UI kit");
      }},
     {"call", R"({"frame": N, "call": {"target": T, "type": Type, "method": M, "arg": A}})", nullptr,
+     nullptr,
      [](const Json& j) {
          const Json& c = j["call"];
          return c.is_object() && nonEmptyString(c, "type") && nonEmptyString(c, "method") &&
@@ -90,7 +106,7 @@ const ScenarioActions::Action ScenarioActions::table[] = {
      [](ScenarioPlayer& p, const Json& j, int line) { p.call(j["call"], line); }},
     {"probe",
      R"({"frame": N, "probe": {"target": T, "type": Type, "field": f}}, {"frame": N, "probe": {"setting": key}} or {"frame": N, "probe": "scenes"})",
-     nullptr,
+     nullptr, nullptr,
      [](const Json& j) {
          const Json& q = j["probe"];
          if (q.is_string()) return q.get<std::string>() == "scenes";
@@ -100,14 +116,58 @@ const ScenarioActions::Action ScenarioActions::table[] = {
                 (!q.contains("target") || q["target"].is_string());
      },
      [](ScenarioPlayer& p, const Json& j, int line) { p.probe(j["probe"], line); }},
-    {"load", R"({"frame": N, "load": "SceneName"})", nullptr,
+    {"load", R"({"frame": N, "load": "SceneName"})", nullptr, nullptr,
      [](const Json& j) { return j["load"].is_string() && !j["load"].get<std::string>().empty(); },
      [](ScenarioPlayer& p, const Json& j, int) {
          p.engine_.scenes().loadScene(j["load"].get<std::string>());
      }},
-    {"quit", R"({"frame": N, "quit": true})", nullptr,
+    {"quit", R"({"frame": N, "quit": true})", nullptr, nullptr,
      [](const Json& j) { return j["quit"].is_boolean() && j["quit"].get<bool>(); },
      [](ScenarioPlayer& p, const Json&, int) { p.engine_.quit(); }},
+    {"comment", R"({"frame": N, "comment": text} (a note; nothing happens))", nullptr, nullptr,
+     [](const Json& j) { return j["comment"].is_string(); },
+     [](ScenarioPlayer&, const Json&, int) {}},
+    {"focus", R"({"frame": N, "focus": true|false} (the window regains or loses focus))", nullptr,
+     nullptr, [](const Json& j) { return j["focus"].is_boolean(); },
+     [](ScenarioPlayer& p, const Json& j, int) {
+         const bool focus = j["focus"].get<bool>();
+         p.engine_.broadcastApplicationFocus(focus);
+         p.engine_.broadcastApplicationPause(!focus);
+     }},
+    {"screen", R"({"frame": N, "screen": [width, height]} (pixels, from 1))", nullptr, nullptr,
+     [](const Json& j) {
+         const Json& s = j["screen"];
+         return s.is_array() && s.size() == 2 && s[0].is_number() && s[1].is_number() &&
+                s[0].get<double>() >= 1 && s[1].get<double>() >= 1;
+     },
+     [](ScenarioPlayer&, const Json& j, int) {
+         platform::ui::setScreenSize(j["screen"][0].get<float>(), j["screen"][1].get<float>());
+     }},
+    // A recording's own lines (docs/replay.md): read by the replay, nothing to carry out here.
+    {"recording", R"({"frame": 0, "recording": {"version": V, "seed": N, "scene": S, ...}})",
+     nullptr, nullptr,
+     [](const Json& j) {
+         return j["frame"].get<int>() == 0 && j["recording"].is_object() &&
+                nonEmptyString(j["recording"], "scene");
+     },
+     [](ScenarioPlayer&, const Json&, int) {}},
+    {"steps", R"({"frame": N, "steps": [microseconds, ...]} (the time steps of frames N, N+1 ...))",
+     nullptr, nullptr,
+     [](const Json& j) {
+         const Json& s = j["steps"];
+         return s.is_array() && std::all_of(s.begin(), s.end(), [](const Json& v) {
+                    return v.is_number_integer() && v.get<long long>() >= 0 &&
+                           v.get<long long>() <= 10'000'000;
+                });
+     },
+     [](ScenarioPlayer&, const Json&, int) {}},
+    {"checkpoint", R"({"frame": N, "checkpoint": {"t": S, "digest": hex, ...}})", nullptr, nullptr,
+     [](const Json& j) {
+         const Json& c = j["checkpoint"];
+         return c.is_object() && nonEmptyString(c, "digest") && c.contains("t") &&
+                c["t"].is_number();
+     },
+     [](ScenarioPlayer&, const Json&, int) {}},
 };
 
 namespace {
@@ -150,6 +210,10 @@ std::optional<Scenario> readScenario(const std::filesystem::path& file, std::str
         try {
             j = Json::parse(text);
         } catch (const Json::parse_error& e) {
+            if (s.recording && in.eof()) {
+                s.cutLine = line; // the last line, without its line end: written when it stopped
+                break;
+            }
             error = where + "invalid JSON at column " + std::to_string(e.byte) + ": " + e.what();
             return std::nullopt;
         }
@@ -163,13 +227,23 @@ std::optional<Scenario> readScenario(const std::filesystem::path& file, std::str
             error = where + "each line needs \"frame\" and exactly one of " + actionNames();
             return std::nullopt;
         }
-        const std::size_t keys = action->extraKey ? 3 : 2;
+        const std::size_t keys = (action->extraKey ? 3 : 2) +
+                                 (action->optionalKey && j.contains(action->optionalKey) ? 1 : 0);
         if (j.size() != keys || (action->extraKey && !j.contains(action->extraKey)) ||
             !action->valid(j)) {
             error = where + "a \"" + action->name + "\" line is " + action->usage;
             return std::nullopt;
         }
-        ScenarioStep step{j["frame"].get<int>(), line, j};
+        if (j.contains("recording")) {
+            if (!s.steps.empty()) {
+                error = where + "a \"recording\" line must be the first line of the file";
+                return std::nullopt;
+            }
+            s.recording = true;
+        }
+        const bool before = j.contains("focus") || j.contains("screen") ||
+                            (j.contains("click") && j.value("before", false));
+        ScenarioStep step{j["frame"].get<int>(), line, j, before};
         if (j.contains("quit")) s.quits = true;
         s.lastFrame = std::max(s.lastFrame, step.frame);
         s.steps.push_back(std::move(step));
@@ -192,10 +266,15 @@ ScenarioPlayer::~ScenarioPlayer() {
 
 void ScenarioPlayer::onFrame() {
     const int frame = engine_.time().frameCount - 1;
-    while (next_ < scenario_.steps.size() && scenario_.steps[next_].frame <= frame) {
-        perform(scenario_.steps[next_]);
-        ++next_;
-    }
+    for (; next_ < scenario_.steps.size() && scenario_.steps[next_].frame <= frame; ++next_)
+        if (!scenario_.steps[next_].before) perform(scenario_.steps[next_]);
+}
+
+void ScenarioPlayer::beforeFrame() {
+    const int frame = engine_.time().frameCount;
+    for (; nextBefore_ < scenario_.steps.size() && scenario_.steps[nextBefore_].frame <= frame;
+         ++nextBefore_)
+        if (scenario_.steps[nextBefore_].before) perform(scenario_.steps[nextBefore_]);
 }
 
 void ScenarioPlayer::fail(int line, const std::string& message) {

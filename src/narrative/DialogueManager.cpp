@@ -2,6 +2,8 @@
 
 #include "camera/CameraManager.h"
 #include "core/GameManager.h"
+#include "options/OptionsStore.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 
@@ -75,6 +77,12 @@ void DialogueManager::DisplayNextSentence() {
 }
 
 platform::Task DialogueManager::TypeSentence(std::string sentence) {
+    // The player may ask for whole lines; the conversation advances on the Continue button either
+    // way, so no scripted timing depends on the typing.
+    if (platform::engine().service<options::OptionsStore>().current().instantDialogue) {
+        if (platform::Text* text = dialogueText.get()) text->setText(sentence);
+        co_return;
+    }
     if (platform::Text* text = dialogueText.get()) text->setText("");
     for (const std::string& step : typingSteps(sentence)) {
         if (platform::Text* text = dialogueText.get()) text->text += step;

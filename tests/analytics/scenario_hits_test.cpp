@@ -34,9 +34,9 @@ TEST(ScenarioHits, SplashThroughOneLevelArriveInOrderAndByteExact) {
     };
     std::vector<std::string> expected;
     // The first level is skipped as won; Next starts the second.
-    for (const char* title : {"MainMenu", "RU", "Level Selection", "Laundry Activity Start",
-                              "Start level No.01", "Laundry Activity Completed", "Laundry skip",
-                              "Lights Activity Start", "Start level No.11"})
+    for (const char* title : {"MainMenu", "RU", "Level Selection", "Groceries Activity Start",
+                              "Start level No.01", "Groceries Activity Completed", "Groceries skip",
+                              "Laundry Activity Start", "Start level No.11"})
         expected.push_back(url(title));
     EXPECT_THAT(collector.hits(), ::testing::ElementsAreArray(expected)) << r.output;
     EXPECT_THAT(r.output, ::testing::HasSubstr("[firebase] Game Started"));

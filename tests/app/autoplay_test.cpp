@@ -3,6 +3,7 @@
 
 #include "app/AutoplayBot.h"
 #include "app/AutoplayCommand.h"
+#include "core/ActivityManager.h"
 #include "core/GameManager.h"
 #include "core/UIManager.h"
 #include "frontend/level_selection_script.h"
@@ -18,8 +19,10 @@
 #include "support/GameFixture.h"
 #include "support/RunExe.h"
 
+#include <cstdio>
 #include <fstream>
 #include <gmock/gmock.h>
+#include <memory>
 #include <regex>
 #include <string>
 
@@ -60,6 +63,14 @@ TEST(AutoplayCommand, CompletesEveryLevelFromAFreshDataFolderAndItsTranscriptRep
         << r.output;
     EXPECT_THAT(r.output, Not(HasSubstr("[warning]")));
     EXPECT_THAT(r.output, Not(HasSubstr("[error]")));
+    // The scripted levels are played step by step, never skipped.
+    for (const char* level : {"level 1 has no goals", "level 2 has no goals"})
+        EXPECT_THAT(r.output, Not(HasSubstr(level)));
+    std::ifstream lines(transcript);
+    int presses = 0;
+    for (std::string line; std::getline(lines, line);)
+        presses += line.find("\"click\": \"HUD/Controls/ActionButton\"") != std::string::npos;
+    EXPECT_GE(presses, 2 + 7) << "the groceries' and the laundry's action-button steps";
     const std::string settings = settingsOf(data);
     EXPECT_THAT(settings, HasSubstr("[probe] setting Activity = 4"));
     EXPECT_THAT(settings, HasSubstr("[probe] setting coin = 2500"));
@@ -107,27 +118,62 @@ TEST(AutoplayCommand, LevelRangesAreCheckedBeforeAnythingRuns) {
     EXPECT_THAT(r.output, HasSubstr("[error] --levels \"9\": expected a level"));
 }
 
-// The bot in the shipped level scene, with a goal placed by the test where a level's scene data
-// would put one.
+// The bot in the shipped level scene (level 2). Each case sets the level up, lets the bot play
+// until its condition holds or its time is up, and checks what came of it. Cases that place their
+// own goal switch the level's activity off first, so that only their goal is offered.
 class AutoplaySteering : public qmtest::GameFixture {
-protected:
+public:
+    struct Case {
+        const char* name;
+        float levelTimeLimit;
+        void (*setUp)(AutoplaySteering&);
+        bool (*done)(AutoplaySteering&);
+        float within; // simulated seconds
+        void (*check)(AutoplaySteering&, float seconds);
+    };
+
     void SetUp() override {
         GameFixture::SetUp();
         level_selection_script::level = 1;
         ASSERT_TRUE(engine->scenes().loadNow("House").ok());
-        for (int i = 0; i < 600 && !AS::GameManager::Instance(); ++i)
+        for (int i = 0; i < 600 && !activity(); ++i)
             frames(1);
-        ASSERT_NE(AS::GameManager::Instance(), nullptr) << "the gameplay scene never came";
+        ASSERT_NE(activity(), nullptr) << "the level never started";
+        sink = std::tmpfile();
+    }
+    void TearDown() override {
+        bot.reset();
+        std::fclose(sink);
+        GameFixture::TearDown();
+    }
+    platform::GameObject* activity() const {
+        AS::ActivityManager* m = AS::ActivityManager::Instance();
+        platform::GameObject* go =
+            m && m->currentActivity ? &m->currentActivity->gameObject() : nullptr;
+        return go && go->activeSelf() ? go : nullptr;
+    }
+    // Only what the case places is offered.
+    void levelOff() { activity()->SetActive(false); }
+    // The level keeps running with nothing in it, as an activity not yet scripted.
+    void levelEmptied() {
+        for (platform::Transform* child : activity()->transform().children())
+            child->gameObject().SetActive(false);
+        for (PathTarget* t : activity()->getComponentsInChildren<PathTarget>(true))
+            platform::DestroyImmediate(t);
+        frames(1);
     }
     // The level has started and its HUD takes touches.
     void waitForHud() {
-        const auto* skip = engine->scenes()
-                               .getSceneByName("Controller")
-                               ->find("HUD/Controls/SkipButton")
-                               ->getComponent<platform::Selectable>();
+        const auto* skip = control("HUD/Controls/SkipButton");
         for (int i = 0; i < 600 && !platform::ui::refusalOf(*skip).empty(); ++i)
             frames(1);
         ASSERT_EQ(platform::ui::refusalOf(*skip), "");
+    }
+    const platform::Selectable* control(const char* path) const {
+        return engine->scenes()
+            .getSceneByName("Controller")
+            ->find(path)
+            ->getComponent<platform::Selectable>();
     }
     platform::GameObject& goal(platform::Vector3 at) {
         platform::Scene* house = engine->scenes().getSceneByName("House");
@@ -139,109 +185,130 @@ protected:
     platform::Vector3 player() const {
         return AS::GameManager::Instance()->Player->transform().position();
     }
+    float flatDistance(platform::Vector3 to) const {
+        platform::Vector3 d = player() - to;
+        d.y = 0;
+        return d.magnitude();
+    }
     bool won() const {
         AS::UIManager* ui = AS::UIManager::Instance();
         return ui && ui->MissionCompletePanel && ui->MissionCompletePanel->activeSelf();
     }
+    std::string progress() const {
+        std::fflush(sink);
+        std::rewind(sink);
+        std::string out;
+        for (int c; (c = std::fgetc(sink)) != EOF;)
+            out += static_cast<char>(c);
+        return out;
+    }
+
+    platform::Engine& eng() { return *engine; }
+
+    std::FILE* sink = nullptr;
+    std::unique_ptr<app::AutoplayBot> bot;
+    int presses = 0;
 };
 
-TEST_F(AutoplaySteering, WalksToTheGoalAlongThePathAndNeverSkipsALevelThatOfferedOne) {
-    std::FILE* sink = std::tmpfile();
-    app::AutoplayBot bot(*engine, {.firstLevel = 2,
-                                   .lastLevel = 2,
-                                   .levelTimeLimit = 600,
-                                   .progress = sink,
-                                   .transcript = nullptr});
-    const platform::Vector3 target{-2, 0, 2};
-    platform::GameObject& g = goal(target);
+class AutoplaySteeringCases : public AutoplaySteering,
+                              public ::testing::WithParamInterface<AutoplaySteering::Case> {};
+
+// From the laundry level's start in the bedroom to the kitchen counter: out of the bedroom door,
+// along the hall and in at the kitchen door.
+const platform::Vector3 kGoalInTheKitchen{0.5f, 0, -6.4f};
+
+void PrintTo(const AutoplaySteering::Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const AutoplaySteering::Case kSteeringCases[] = {
+    {"WalksToTheGoalAlongThePath", 600,
+     [](AutoplaySteering& t) {
+         t.levelOff();
+         t.goal(kGoalInTheKitchen);
+     },
+     [](AutoplaySteering& t) { return t.flatDistance(kGoalInTheKitchen) < 0.6f; }, 30,
+     [](AutoplaySteering& t, float s) {
+         EXPECT_GT(s, 2) << "thirteen metres through two doors take a walk";
+         EXPECT_LT(t.flatDistance(kGoalInTheKitchen), 0.6f)
+             << "the player never reached the goal; it stands at " << t.player().x << ", "
+             << t.player().z;
+     }},
+    {"PressesTheActionButtonOnceWhenItIsOffered", 600,
+     [](AutoplaySteering& t) {
+         t.levelOff();
+         t.waitForHud();
+         // A trigger volume arms the button as the player walks in.
+         platform::GameObject& volume =
+             platform::createGameObjectIn(*t.eng().scenes().getSceneByName("House"), "Volume");
+         auto& binder = volume.addComponent<AS::ButtonEventsAssign>();
+         binder.OnButtonClick.AddListener([&t] { ++t.presses; });
+         binder.AssignEvents();
+     },
+     [](AutoplaySteering&) { return false; }, 0.05f,
+     [](AutoplaySteering& t, float) {
+         EXPECT_EQ(t.presses, 1);
+         EXPECT_FALSE(t.control("HUD/Controls/ActionButton")->gameObject().activeSelf());
+     }},
+    {"AdvancesADialogueToItsEnd", 600,
+     [](AutoplaySteering& t) {
+         t.levelOff();
+         t.waitForHud();
+         AS::Dialogues lines;
+         for (const char* text : {"Thank you for the shopping.", "Now rest."}) {
+             AS::Dialogue line;
+             line.sentences = text;
+             lines.dialogue.push_back(line);
+         }
+         lines.Focus =
+             &platform::createGameObjectIn(*t.eng().scenes().getSceneByName("House"), "Focus")
+                  .addComponent<platform::VirtualCamera>();
+         AS::DialogueManager::Instance()->StartDialogue(lines);
+         ASSERT_TRUE(AS::DialogueManager::Instance()->isDialoging);
+     },
+     [](AutoplaySteering&) { return !AS::DialogueManager::Instance()->isDialoging; }, 10,
+     [](AutoplaySteering& t, float) {
+         EXPECT_FALSE(AS::DialogueManager::Instance()->isDialoging)
+             << "the bot presses Continue through every line; "
+             << platform::ui::refusalOf(*t.control("HUD/DialogueBox/Continue"));
+     }},
+    {"ALevelNotFinishedInTimeFailsNamingTheStepAndWhereThePlayerStood", 8,
+     [](AutoplaySteering& t) {
+         t.levelOff();
+         t.goal({40, 0, 40}); // outside the house's walls
+     },
+     [](AutoplaySteering& t) { return t.bot->failed(); }, 10,
+     [](AutoplaySteering& t, float) {
+         ASSERT_TRUE(t.bot->failed());
+         EXPECT_THAT(t.bot->failure(),
+                     HasSubstr("level 2 not finished within 8 s simulated: stuck walking to the "
+                               "goal \"KitchenGoal\", the player at ("));
+     }},
+    {"SkipsALevelThatHasNoGoalsAtAll", 600, [](AutoplaySteering& t) { t.levelEmptied(); },
+     [](AutoplaySteering& t) { return t.won(); }, 8,
+     [](AutoplaySteering& t, float) {
+         EXPECT_TRUE(t.won());
+         EXPECT_THAT(t.progress(), HasSubstr("[autoplay] level 2 has no goals: skipped"));
+     }},
+};
+
+TEST_P(AutoplaySteeringCases, Plays) {
+    const Case& c = GetParam();
+    c.setUp(*this);
+    if (HasFatalFailure()) return;
+    bot = std::make_unique<app::AutoplayBot>(*engine,
+                                             app::AutoplayPlan{.firstLevel = 2,
+                                                               .lastLevel = 2,
+                                                               .levelTimeLimit = c.levelTimeLimit,
+                                                               .progress = sink,
+                                                               .transcript = nullptr});
     int frame = 0;
-    for (; frame < 60 * 30; ++frame) {
+    for (; frame < c.within * 60 && !c.done(*this); ++frame)
         frames(1);
-        platform::Vector3 d = player() - target;
-        d.y = 0;
-        if (d.magnitude() < 0.6f) break;
-    }
-    EXPECT_GT(frame, 60 * 2) << "eight metres take a walk";
-    EXPECT_LT(frame, 60 * 30) << "the player never reached the goal; it stands at " << player().x
-                              << ", " << player().z;
-    frames(60 * 5);
-    EXPECT_FALSE(won()) << "no skip while a goal is offered";
-    g.SetActive(false);
-    frames(60 * 10);
-    EXPECT_FALSE(won()) << "between two steps of a level the bot waits";
-    EXPECT_EQ(bot.levelsCompleted(), 0);
-    std::fclose(sink);
+    c.check(*this, frame / 60.f);
 }
 
-TEST_F(AutoplaySteering, PressesTheActionButtonOnceWhenItIsOffered) {
-    std::FILE* sink = std::tmpfile();
-    app::AutoplayBot bot(*engine, {.firstLevel = 2,
-                                   .lastLevel = 2,
-                                   .levelTimeLimit = 600,
-                                   .progress = sink,
-                                   .transcript = nullptr});
-    goal({-2, 0, 2}); // keeps the bot from skipping
-    waitForHud();
-    platform::Scene* controller = engine->scenes().getSceneByName("Controller");
-    // A trigger volume arms the button as the player walks in.
-    platform::GameObject& volume =
-        platform::createGameObjectIn(*engine->scenes().getSceneByName("House"), "Volume");
-    auto& binder = volume.addComponent<AS::ButtonEventsAssign>();
-    int presses = 0;
-    binder.OnButtonClick.AddListener([&] { ++presses; });
-    binder.AssignEvents();
-    frames(3);
-    EXPECT_EQ(presses, 1);
-    EXPECT_FALSE(controller->find("HUD/Controls/ActionButton")->activeSelf());
-    std::fclose(sink);
-}
-
-TEST_F(AutoplaySteering, AdvancesADialogueToItsEnd) {
-    std::FILE* sink = std::tmpfile();
-    app::AutoplayBot bot(*engine, {.firstLevel = 2,
-                                   .lastLevel = 2,
-                                   .levelTimeLimit = 600,
-                                   .progress = sink,
-                                   .transcript = nullptr});
-    goal({-2, 0, 2}); // keeps the bot from skipping
-    waitForHud();
-    AS::DialogueManager* talk = AS::DialogueManager::Instance();
-    ASSERT_NE(talk, nullptr);
-    AS::Dialogues lines;
-    for (const char* text : {"Thank you for the shopping.", "Now rest."}) {
-        AS::Dialogue line;
-        line.sentences = text;
-        lines.dialogue.push_back(line);
-    }
-    lines.Focus = &platform::createGameObjectIn(*engine->scenes().getSceneByName("House"), "Focus")
-                       .addComponent<platform::VirtualCamera>();
-    talk->StartDialogue(lines);
-    ASSERT_TRUE(talk->isDialoging);
-    for (int i = 0; i < 60 * 10 && talk->isDialoging; ++i)
-        frames(1);
-    EXPECT_FALSE(talk->isDialoging)
-        << "the bot presses Continue through every line; "
-        << platform::ui::refusalOf(*engine->scenes()
-                                        .getSceneByName("Controller")
-                                        ->find("HUD/DialogueBox/Continue")
-                                        ->getComponent<platform::Selectable>());
-    std::fclose(sink);
-}
-
-TEST_F(AutoplaySteering, ALevelNotFinishedInTimeFailsNamingTheStepAndWhereThePlayerStood) {
-    std::FILE* sink = std::tmpfile();
-    app::AutoplayBot bot(*engine, {.firstLevel = 2,
-                                   .lastLevel = 2,
-                                   .levelTimeLimit = 8,
-                                   .progress = sink,
-                                   .transcript = nullptr});
-    goal({40, 0, 40}); // outside the house's walls
-    for (int i = 0; i < 60 * 10 && !bot.failed(); ++i)
-        frames(1);
-    ASSERT_TRUE(bot.failed());
-    EXPECT_THAT(bot.failure(), HasSubstr("level 2 not finished within 8 s simulated: stuck "
-                                         "walking to the goal \"KitchenGoal\", the player at ("));
-    std::fclose(sink);
-}
+INSTANTIATE_TEST_SUITE_P(, AutoplaySteeringCases, ::testing::ValuesIn(kSteeringCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

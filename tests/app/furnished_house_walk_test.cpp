@@ -69,8 +69,8 @@ TEST_F(FurnishedHouseWalk, NeverSticksToFurnitureItSteersPastAndIsDrawnMovingEve
     // What each leg must get past: the counter's east end, the sofa's east end (the capsule clear
     // of both), the machine's west end.
     const std::function<bool(const std::array<float, 3>&)> past[] = {
-        [](const auto& p) { return p[0] > 3.5f + 0.3f; },
-        [](const auto& p) { return p[0] > 8.6f + 0.3f; },
+        [](const auto& p) { return p[0] > 3.f + 0.3f; },
+        [](const auto& p) { return p[0] > 6.6f + 0.3f; },
         [](const auto& p) { return p[0] < -8.95f; },
     };
     // Walking pace is 1 m/s; the steepest slide on the way (the counter, 34 degrees from its

@@ -17,8 +17,11 @@ struct V3 {
     float x = 0, y = 0, z = 0;
 };
 
-// The player walking through the house: runs a scenario from the level scene (level index 0,
-// the player at spawn 1, (-6, 0, -4), facing +x) and gives the values of its probe lines.
+// The player walking through and around the house: runs a scenario from the level scene (level
+// index 0) and gives the values of its probe lines. The scenarios first put the player where they
+// walk: in the hall at level 3's start, (-1, 0, -0.5), facing +x (the long way along the hall), or
+// on the lawn at the garden's origin, (5.5, 0, 10.5), facing +z, with the patio (a step 0.1 high)
+// from z = 12.5 ahead and the house's north wall (outer face z = 8.1) behind.
 class SteeringScenario : public ::testing::Test {
 protected:
     void run(const std::string& scenario) {
@@ -152,7 +155,7 @@ TEST_F(SteeringScenario, StepIsClimbedByTheHeightFollow) {
     for (std::size_t i = 2; i < at.size(); ++i)
         EXPECT_GE(at[i].y, at[i - 1].y - 1e-6) << i;
     EXPECT_NEAR(at.back().y, 0.1, 1e-3) << "on top of the step";
-    EXPECT_GT(at.back().z, -2) << "over its edge";
+    EXPECT_GT(at.back().z, 12.5f) << "over its edge";
     for (const auto& g : grounded)
         EXPECT_EQ(g, "true") << "grounded all the way up";
 }
@@ -163,11 +166,12 @@ TEST_F(SteeringScenario, WallStopsThePlayerWhileItStillTurns) {
     const auto free = values("tag:Player AS.CharacterController.CanMoveForward");
     const auto yaw = floats("tag:Player Transform.eulerAngles", "^\\([^,]+, ([^,]+),");
     ASSERT_EQ(at.size(), 10u);
-    // Pushing straight at the south wall (inner face at z = -7.9): held off by the forward ray.
+    // Pushing straight at the house's north wall from the lawn (outer face at z = 8.1): held off
+    // by the forward ray.
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(free[i], "false") << i;
         EXPECT_NEAR(at[i].z, at[0].z, 1e-5) << i;
-        EXPECT_GT(at[i].z, -7.9f + 0.3f) << "the ray stops it before the body touches";
+        EXPECT_GT(at[i].z, 8.1f + 0.3f) << "the ray stops it before the body touches";
         EXPECT_NEAR(yaw[i], 180, 0.5);
     }
     // The stick turned diagonally into the wall: the blocked player turns on the spot.
@@ -179,7 +183,7 @@ TEST_F(SteeringScenario, WallStopsThePlayerWhileItStillTurns) {
     EXPECT_NEAR(yaw.back(), 225, 2);
     EXPECT_EQ(free.back(), "false");
     EXPECT_NEAR(at.back().z, at[at.size() - 2].z, 1e-5);
-    EXPECT_GT(at.back().z, -7.9f + 0.3f);
+    EXPECT_GT(at.back().z, 8.1f + 0.3f);
 }
 
 TEST_F(SteeringScenario, WithoutControlThePlayerStandsAndTheOrbitCameraGetsNoInput) {

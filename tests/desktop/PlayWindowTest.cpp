@@ -5,63 +5,26 @@
 
 #include "support/RunExe.h"
 #include "support/TempDir.h"
+#include "support/VirtualDisplay.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gmock/gmock.h>
+#include <iterator>
 #include <poll.h>
 #include <stb_image.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
 
-// An Xvfb server on a free display number, stopped when the object goes.
-class VirtualDisplay {
-public:
-    VirtualDisplay() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, STDERR_FILENO);
-            dup2(null, STDOUT_FILENO);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24",
-                   "-nolisten", "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        // Xvfb writes its display number once it accepts clients.
-        pollfd p{fds[0], POLLIN, 0};
-        std::string number;
-        while (pid_ > 0 && poll(&p, 1, 15000) > 0) {
-            char c = 0;
-            if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-            number += c;
-        }
-        close(fds[0]);
-        if (!number.empty()) name_ = ":" + number;
-    }
-    ~VirtualDisplay() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
-    VirtualDisplay(const VirtualDisplay&) = delete;
-    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
-    const std::string& name() const { return name_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string name_;
-};
+using qmtest::VirtualDisplay;
 
 struct Pixel {
     int r, g, b;
@@ -139,22 +102,6 @@ struct RegionCheck {
 
 } // namespace
 
-// The environment of a play run on the virtual display.
-void useDisplay(const VirtualDisplay& display) {
-    setenv("DISPLAY", display.name().c_str(), 1);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    // Mesa and X keep some allocations until exit; they are not the game's to free.
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-}
-
-#define QM_NEED_DISPLAY(display)                                                                   \
-    if ((display).name().empty())                                                                  \
-        GTEST_SKIP()                                                                               \
-            << "No X server could be started (is Xvfb installed? scripts/deps.sh installs "        \
-               "xvfb and the Mesa drivers); the window test needs one";                            \
-    useDisplay(display)
-
 TEST(PlayWindow, SplashToFirstLevelAndMissionComplete) {
     const VirtualDisplay display;
     QM_NEED_DISPLAY(display);
@@ -163,7 +110,9 @@ TEST(PlayWindow, SplashToFirstLevelAndMissionComplete) {
     const auto shot = [&](const char* name) { return dir.path() / (std::string(name) + ".png"); };
     const char* names[] = {"splash", "main-menu", "level-selection", "first-level",
                            "mission-complete"};
-    const int frames[] = {60, 170, 220, 425, 475};
+    // The first level's shot: the view turned east along the hall and the player walked away
+    // from the front door long enough for the camera to follow it inside.
+    const int frames[] = {60, 170, 220, 445, 475};
     std::string args = "play --data-dir '" + (dir.path() / "data").string() +
                        "' --size 1280x720 --fixed-dt 0.05 --frames 600"
                        " --scenario tests/desktop/scenarios/first_level.jsonl";
@@ -171,7 +120,7 @@ TEST(PlayWindow, SplashToFirstLevelAndMissionComplete) {
         args += " --screenshot " + std::to_string(frames[i]) + ":'" + shot(names[i]).string() + "'";
     const auto r = qmtest::runQuillmoor(args);
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_THAT(r.output, ::testing::HasSubstr("Laundry Activity Start"));
+    EXPECT_THAT(r.output, ::testing::HasSubstr("Groceries Activity Start"));
     EXPECT_THAT(r.output,
                 ::testing::ContainsRegex(
                     "\\[frames\\] 481 frames, mean [0-9.]+ ms, p95 [0-9.]+ ms, max [0-9.]+ ms"));
@@ -190,8 +139,8 @@ TEST(PlayWindow, SplashToFirstLevelAndMissionComplete) {
         {"first-level", "the pause button", 1195, 50, 1205, 70, buttonBlue, 0.9},
         {"first-level", "the character's shirt", 500, 0, 780, 420, shirtTeal, 0.01},
         {"mission-complete", "the title", 400, 150, 880, 210, bright, 0.1},
-        {"mission-complete", "the Home button", 270, 450, 490, 465, buttonBlue, 0.9},
-        {"mission-complete", "the Next button", 790, 450, 1010, 465, buttonBlue, 0.9},
+        {"mission-complete", "the Home button", 320, 450, 510, 465, buttonBlue, 0.9},
+        {"mission-complete", "the Next button", 770, 450, 960, 465, buttonBlue, 0.9},
     };
     for (const RegionCheck& c : checks) {
         const Screenshot image(shot(c.shot));
@@ -238,4 +187,71 @@ TEST(PlayWindow, LineStripsAndParticles) {
     EXPECT_LT(image.share(630, 272, 650, 290, red), 0.05);
     EXPECT_GE(image.share(830, 200, 960, 360, yellow), 0.15) << "the sparkles";
     EXPECT_LT(image.share(100, 500, 1180, 700, yellow), 0.001) << "nothing yellow on the floor";
+}
+
+// The options panel opened from the pause panel of a level: the music volume lowered and the
+// largest text chosen with the mouse at 800x450; a second start at 1920x1080 finds both again.
+// QM_UPDATE_SCREENSHOTS=1 copies the two panels to docs/screenshots/.
+TEST(PlayWindow, OptionsFromThePausePanelStayAfterARestart) {
+    const VirtualDisplay display;
+    QM_NEED_DISPLAY(display);
+    qmtest::TempDir dir;
+    const auto data = dir.path() / "data";
+    const auto small = dir.path() / "options-800x450.png";
+    const auto large = dir.path() / "options-1920x1080.png";
+    const auto first = qmtest::runQuillmoor(
+        "play --scene House --data-dir '" + data.string() +
+        "' --size 800x450 --fixed-dt 0.05 --frames 120"
+        " --scenario tests/desktop/scenarios/options_pause.jsonl --screenshot 112:'" +
+        small.string() + "'");
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    EXPECT_THAT(first.output, ::testing::Not(::testing::HasSubstr("refused")));
+    std::ifstream file(data / "options.json");
+    const std::string stored((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_THAT(stored, ::testing::HasSubstr("\"musicVolume\": 50"));
+    EXPECT_THAT(stored, ::testing::HasSubstr("\"textSize\": \"largest\""));
+
+    const auto second = qmtest::runQuillmoor(
+        "play --scene House --data-dir '" + data.string() +
+        "' --size 1920x1080 --fixed-dt 0.05 --frames 110"
+        " --scenario tests/desktop/scenarios/options_again.jsonl --screenshot 102:'" +
+        large.string() + "'");
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_THAT(second.output,
+                ::testing::HasSubstr("[probe] HUD/PausePanel/Options/Panel/Rows/Sound/MusicVolume/"
+                                     "Value Text.text = 50 %"));
+    EXPECT_THAT(second.output, ::testing::Not(::testing::HasSubstr("Options: ")))
+        << "a file the game wrote reads back without a complaint";
+
+    // Pixel checks in fractions of the screen, so both sizes share them: the panel's dark blue
+    // fills the middle, the selected tab is orange, the footer buttons are the game's blue.
+    const auto panelBlue = [](Pixel p) {
+        return p.b > p.r + 20 && p.b < 90 && p.r < 50 && p.g < 60;
+    };
+    const auto orange = [](Pixel p) { return p.r > 200 && p.g > 120 && p.g < 190 && p.b < 80; };
+    // Accessibility is shown in the first run, Keys in the second.
+    for (const auto& [shot, tab, other] : {std::tuple{small, 4, 1}, std::tuple{large, 1, 4}}) {
+        const Screenshot image(shot);
+        ASSERT_TRUE(image.loaded()) << shot;
+        const int w = image.width(), h = image.height();
+        const auto at = [&](double x0, double y0, double x1, double y1,
+                            const std::function<bool(Pixel)>& test) {
+            return image.share(static_cast<int>(x0 * w), static_cast<int>(y0 * h),
+                               static_cast<int>(x1 * w), static_cast<int>(y1 * h), test);
+        };
+        EXPECT_GT(at(0.06, 0.045, 0.35, 0.07, panelBlue), 0.9) << shot << ": the panel";
+        const auto tabX = [](int i) { return 0.06 + 0.18 * i; };
+        EXPECT_GT(at(tabX(tab), 0.15, tabX(tab) + 0.14, 0.2, orange), 0.7)
+            << shot << ": the selected tab";
+        EXPECT_LT(at(tabX(other), 0.15, tabX(other) + 0.14, 0.2, orange), 0.05)
+            << shot << ": another tab";
+        EXPECT_GT(at(0.06, 0.87, 0.25, 0.88, buttonBlue), 0.9) << shot << ": Reset";
+        EXPECT_GT(at(0.75, 0.87, 0.94, 0.88, buttonBlue), 0.9) << shot << ": Back";
+    }
+    if (const char* update = std::getenv("QM_UPDATE_SCREENSHOTS"); update && *update == '1') {
+        const auto docs = std::filesystem::path(QM_SOURCE_DIR) / "docs" / "screenshots";
+        for (const auto& shot : {small, large})
+            std::filesystem::copy_file(shot, docs / shot.filename(),
+                                       std::filesystem::copy_options::overwrite_existing);
+    }
 }

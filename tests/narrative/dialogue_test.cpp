@@ -1,6 +1,7 @@
 #include "core/UIManager.h"
 #include "interaction/SceneFixture.h"
 #include "narrative/DialogueManager.h"
+#include "options/OptionsStore.h"
 #include "platform/camera/CameraBrain.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/ui/CanvasGroup.h"
@@ -95,6 +96,18 @@ TEST_F(DialogueTest, AConversationTypesOneCharacterAFrameUnderItsCamera) {
     frames(15);
     EXPECT_FLOAT_EQ(get<CanvasGroup>("Box")->alpha(), 1);
     EXPECT_EQ(brain->activeVirtualCamera(), focusA);
+}
+
+TEST_F(DialogueTest, WithInstantLinesTheWholeLineShowsAtOnceAndTheConversationKeepsItsPace) {
+    auto& store = engine->service<options::OptionsStore>();
+    options::GameOptions o = store.current();
+    o.instantDialogue = true;
+    store.set(o);
+    talk->TriggerDialogue();
+    EXPECT_THAT(typed(3), ElementsAre("Hello", "Hello", "Hello"));
+    EXPECT_TRUE(dm->isDialoging) << "the line waits for Continue as a typed one does";
+    dm->DisplayNextSentence();
+    EXPECT_EQ(text->text, "Bye");
 }
 
 TEST_F(DialogueTest, NextSentenceCutsALineShortAndTheEndRunsInOrder) {

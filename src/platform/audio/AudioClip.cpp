@@ -37,8 +37,9 @@ std::optional<AudioClip> loadAudioClip(AssetDatabase& assets, std::string_view p
         return std::nullopt;
     }
     for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.key() != "length" && it.key() != "file") {
-            error = where + ":/" + it.key() + ": unknown key (a clip has \"length\" and \"file\")";
+        if (it.key() != "length" && it.key() != "file" && it.key() != "mix") {
+            error = where + ":/" + it.key() +
+                    ": unknown key (a clip has \"length\", \"file\" and \"mix\")";
             return std::nullopt;
         }
     AudioClip clip;
@@ -59,6 +60,15 @@ std::optional<AudioClip> loadAudioClip(AssetDatabase& assets, std::string_view p
         clip.file = j["file"].get<std::string>();
         if (!assets.exists(clip.file)) {
             error = where + ":/file: no sound file at assets/" + clip.file;
+            return std::nullopt;
+        }
+    }
+    if (j.contains("mix")) {
+        const Json& mix = j["mix"];
+        if (mix == "music")
+            clip.mix = MixGroup::Music;
+        else if (mix != "effects") {
+            error = where + ":/mix: must be \"music\" or \"effects\"";
             return std::nullopt;
         }
     }

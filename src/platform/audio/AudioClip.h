@@ -10,13 +10,18 @@ namespace platform {
 
 class AssetDatabase;
 
-// A sound, described by a JSON asset (assets/sounds/<name>.sound.json): its length in seconds
-// and, optionally, the sound file the desktop plays.
+// Which of the player's two volumes a sound follows.
+enum class MixGroup { Effects, Music };
+
+// A sound, described by a JSON asset (assets/sounds/<name>.sound.json): its length in seconds,
+// optionally the sound file the desktop plays and the volume it follows ("mix": "music" or
+// "effects", the default).
 struct AudioClip {
     std::string path; // the asset, relative to assets/
     std::string name; // the asset's file name without ".sound.json"
     float length = 0;
     std::string file; // the sound file, relative to assets/; may be empty
+    MixGroup mix = MixGroup::Effects;
     bool empty() const { return path.empty(); }
 };
 

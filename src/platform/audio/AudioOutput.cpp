@@ -2,6 +2,9 @@
 
 #include "platform/core/Engine.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace platform {
 
 AudioOutput::AudioOutput(Engine& engine)
@@ -13,6 +16,11 @@ AudioOutput::~AudioOutput() {
 
 void AudioOutput::start(PlayedSound sound, std::function<bool()> stillSounding) {
     pending_.push_back({std::move(sound), std::move(stillSounding)});
+}
+
+void AudioOutput::setVolumes(MixVolumes v) {
+    if (std::isfinite(v.music)) volumes_.music = std::clamp(v.music, 0.f, 1.f);
+    if (std::isfinite(v.effects)) volumes_.effects = std::clamp(v.effects, 0.f, 1.f);
 }
 
 void AudioOutput::endFrame() {

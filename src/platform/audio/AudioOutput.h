@@ -17,6 +17,14 @@ struct PlayedSound {
     float volume = 1;     // what is heard: 0 while the source is muted
     bool loop = false;
     bool oneShot = false;
+    bool music = false; // the clip follows the music volume, else the effects volume
+};
+
+// The player's volumes, 0 to 1 each. The desktop mixer multiplies every sound by its group's
+// volume; the record above keeps the sources' own volumes, so headless runs do not depend on them.
+struct MixVolumes {
+    float music = 1;
+    float effects = 1;
 };
 
 // The headless sound output: it plays nothing and keeps a record of every sound the player would
@@ -35,6 +43,10 @@ public:
     const std::vector<PlayedSound>& played() const { return played_; }
     void clear() { played_.clear(); }
 
+    // Values outside 0 to 1 are clamped, non-finite ones leave the volume as it was.
+    void setVolumes(MixVolumes volumes);
+    MixVolumes volumes() const { return volumes_; }
+
 private:
     struct Pending {
         PlayedSound sound;
@@ -46,6 +58,7 @@ private:
     int system_ = 0;
     std::vector<Pending> pending_;
     std::vector<PlayedSound> played_;
+    MixVolumes volumes_;
 };
 
 } // namespace platform

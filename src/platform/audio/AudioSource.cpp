@@ -39,6 +39,7 @@ void AudioSource::sendToOutput(const AudioClip& c, float gain, bool oneShot) {
     s.volume = mute ? 0.f : Mathf::clamp01(volume) * Mathf::clamp01(gain);
     s.loop = loop && !oneShot;
     s.oneShot = oneShot;
+    s.music = c.mix == MixGroup::Music;
     const Ref<AudioSource> self(this);
     std::function<bool()> sounding;
     if (oneShot)

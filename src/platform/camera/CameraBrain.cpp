@@ -81,7 +81,7 @@ void CameraBrain::write(CameraRig& rig, const CameraState& state) {
     const Vector3 shake = rig.impulseOffset(engine().time().time);
     transform().setPositionAndRotation(state.position + shake, state.rotation);
     if (Camera* camera = getComponent<Camera>()) {
-        camera->fieldOfView = state.lens.FieldOfView;
+        camera->fieldOfView = state.lens.FieldOfView + rig.fieldOfViewOffset();
         camera->nearClipPlane = state.lens.NearClipPlane;
         camera->farClipPlane = state.lens.FarClipPlane;
     }

@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -70,9 +71,18 @@ void CameraRig::addImpulse(const Impulse& impulse) {
 Vector3 CameraRig::impulseOffset(double time) {
     std::erase_if(impulses_, [time](const Impulse& i) { return time >= i.endTime(); });
     Vector3 sum;
+    if (impulseScale_ <= 0) return sum;
     for (const Impulse& i : impulses_)
         sum += i.offsetAt(time);
-    return sum;
+    return sum * impulseScale_;
+}
+
+void CameraRig::setImpulseScale(float scale) {
+    if (std::isfinite(scale)) impulseScale_ = std::clamp(scale, 0.f, 1.f);
+}
+
+void CameraRig::setFieldOfViewOffset(float degrees) {
+    if (std::isfinite(degrees)) fovOffset_ = std::clamp(degrees, -kMaxFovOffset, kMaxFovOffset);
 }
 
 void CameraRig::updateBrains(bool physicsStep) {

@@ -15,6 +15,9 @@ class VirtualCameraBase;
 // they were activated, the brains, and the shakes in flight. It updates each brain in the phase
 // its update method names: after the physics step (FramePhase::AfterPhysics) and after
 // LateUpdate (FramePhase::LateSystems).
+inline constexpr float kMaxFovOffset =
+    10; // degrees; more distorts the framing the shots were set for
+
 class CameraRig {
 public:
     explicit CameraRig(Engine& engine);
@@ -40,8 +43,17 @@ public:
     void removeBrain(CameraBrain& brain);
 
     void addImpulse(const Impulse& impulse);
-    // The sum of the shakes at a time; shakes that have ended are dropped.
+    // The sum of the shakes at a time, times the shake scale; shakes that have ended are dropped.
     Vector3 impulseOffset(double time);
+
+    // The player's view preferences, applied where the brains write the cameras: shakes scaled
+    // by 0 to 1 (0 turns camera shake off; outside values are clamped), and degrees added to
+    // every shot's field of view, -10 to 10 (clamped; the shots' own lenses stay as set, so
+    // nothing that reads them changes). Headless runs keep 1 and 0.
+    void setImpulseScale(float scale);
+    float impulseScale() const { return impulseScale_; }
+    void setFieldOfViewOffset(float degrees);
+    float fieldOfViewOffset() const { return fovOffset_; }
 
 private:
     void updateBrains(bool physicsStep);
@@ -54,6 +66,8 @@ private:
     std::vector<CameraBrain*> brains_;
     std::vector<CameraBrain*> pass_; // brains_ as the running pass began
     std::vector<Impulse> impulses_;
+    float impulseScale_ = 1;
+    float fovOffset_ = 0;
 };
 
 } // namespace platform

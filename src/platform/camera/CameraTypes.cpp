@@ -42,7 +42,13 @@ void registerCameraTypes() {
         .field("m_TopRig", &FreeLookCamera::m_TopRig)
         .field("m_MiddleRig", &FreeLookCamera::m_MiddleRig)
         .field("m_BottomRig", &FreeLookCamera::m_BottomRig)
-        .field("m_Damping", &FreeLookCamera::m_Damping);
+        .field("m_Damping", &FreeLookCamera::m_Damping)
+        .field("m_AimHeight", &FreeLookCamera::m_AimHeight)
+        .field("m_CollideAgainst", &FreeLookCamera::m_CollideAgainst)
+        .field("m_CameraRadius", &FreeLookCamera::m_CameraRadius)
+        .field("m_CollisionOrigin", &FreeLookCamera::m_CollisionOrigin)
+        .field("m_MinimumDistance", &FreeLookCamera::m_MinimumDistance)
+        .field("m_ObstructionRelease", &FreeLookCamera::m_ObstructionRelease);
 
     registerType<ImpulseSource, Component>("ImpulseSource")
         .field("m_DefaultVelocity", &ImpulseSource::m_DefaultVelocity)

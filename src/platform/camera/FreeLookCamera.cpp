@@ -2,6 +2,9 @@
 
 #include "platform/input/Input.h"
 #include "platform/math/Mathf.h"
+#include "platform/physics/Physics.h"
+
+#include <algorithm>
 
 namespace platform {
 namespace {
@@ -50,9 +53,29 @@ CameraState FreeLookCamera::computeState(float dt, bool damp) {
             ring_ = wanted;
         }
         facing = Quaternion::euler(0, heading_, 0);
-        position = pivot_ + facing * Vector3(0, ring_.m_Height, -ring_.m_Radius);
+        position = clearOfObstacles(pivot_ + facing * Vector3(0, ring_.m_Height, -ring_.m_Radius),
+                                    dt, damp);
     }
-    return {position, aimFrom(position, facing), m_Lens, false, {}};
+    return {position, aimFrom(position, facing, Vector3(0, m_AimHeight, 0)), m_Lens, false, {}};
+}
+
+Vector3 FreeLookCamera::clearOfObstacles(Vector3 wanted, float dt, bool damp) {
+    if (m_CollideAgainst.value == 0) return wanted;
+    const Vector3 origin = pivot_ + Vector3(0, m_CollisionOrigin, 0);
+    const Vector3 out = wanted - origin;
+    const float full = out.magnitude();
+    if (full <= m_MinimumDistance) return wanted;
+    const Vector3 direction = out / full;
+
+    float distance = full;
+    if (const auto hit = Physics::sphereCast(origin, m_CameraRadius, direction, full,
+                                             m_CollideAgainst, QueryTriggerInteraction::Ignore))
+        distance = std::max(hit->distance, m_MinimumDistance);
+    // In at once, so no frame shows the wall; out smoothly, so the view does not snap back.
+    if (damp && clearDistance_ >= 0 && distance > clearDistance_)
+        distance = Mathf::lerp(clearDistance_, distance, dampFactor(m_ObstructionRelease, dt));
+    clearDistance_ = distance < full ? distance : -1;
+    return origin + direction * distance;
 }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "platform/camera/AxisState.h"
 #include "platform/camera/VirtualCameraBase.h"
 #include "platform/core/FieldCodec.h"
+#include "platform/physics/LayerMask.h"
 
 namespace platform {
 
@@ -23,6 +24,10 @@ inline void reflect(StructFields<Orbit>& f) {
 // Damping works in orbit terms: the followed point, the heading (the shorter way round) and the
 // ring's height and radius each close 99% of their gap in m_Damping seconds, so a change of
 // heading swings the camera round its target at the ring's radius.
+// With layers to collide against, the camera keeps a clear line to the target: a sphere of
+// m_CameraRadius swept from m_CollisionOrigin above the followed point out to the orbit place
+// stops in front of the first collider it meets, so walls never come between the player and the
+// view. It pulls in at once and eases back out in m_ObstructionRelease seconds.
 class FreeLookCamera final : public VirtualCameraBase {
 public:
     AxisState m_XAxis{.Value = 0, .m_InputAxisName = "Mouse X"};
@@ -37,6 +42,12 @@ public:
     Orbit m_MiddleRig{2.5f, 3};
     Orbit m_BottomRig{0.4f, 1.3f};
     float m_Damping = 0.5f; // seconds to close 99% of the gap to the orbit place
+    float m_AimHeight = 0;  // metres above the look-at target the camera aims at (a chest, a head)
+    LayerMask m_CollideAgainst;        // none: the camera goes through everything
+    float m_CameraRadius = 0.2f;       // metres kept between the lens and a wall
+    float m_CollisionOrigin = 1.4f;    // metres above the followed point the clear line starts
+    float m_MinimumDistance = 0.4f;    // metres from that origin the camera never comes closer than
+    float m_ObstructionRelease = 0.6f; // seconds to ease back out once the view is clear
 
     // The ring at a vertical value: height and radius blended linearly between neighbours.
     Orbit orbitAt(float vertical) const;
@@ -47,10 +58,14 @@ protected:
     CameraState computeState(float dt, bool damp) override;
 
 private:
+    // The orbit place pulled in front of whatever stands between it and the target.
+    Vector3 clearOfObstacles(Vector3 wanted, float dt, bool damp);
+
     // Where the damped orbit is: state, not scene data.
     Vector3 pivot_;
     float heading_ = 0;
     Orbit ring_;
+    float clearDistance_ = -1; // how far out the camera stood last step; -1: unobstructed
 };
 
 } // namespace platform

@@ -51,9 +51,10 @@ void VirtualCameraBase::OnDisable() {
     if (CameraRig* rig = CameraRig::find()) rig->deactivate(*this);
 }
 
-Quaternion VirtualCameraBase::aimFrom(Vector3 position, Quaternion otherwise) const {
+Quaternion VirtualCameraBase::aimFrom(Vector3 position, Quaternion otherwise,
+                                      Vector3 aimOffset) const {
     if (!hasLookAtPoint_) return otherwise;
-    const Vector3 direction = lookAtPoint_ - position;
+    const Vector3 direction = lookAtPoint_ + aimOffset - position;
     return direction.sqrMagnitude() > kDegenerate ? Quaternion::lookRotation(direction) : otherwise;
 }
 

@@ -39,9 +39,9 @@ protected:
     // The new state from the transform's current pose; `damp` is false when there is no
     // previous state to move on from. The base fills in the look-at point.
     virtual CameraState computeState(float dt, bool damp) = 0;
-    // Facing the look-at target (where it is as this update began) from `position`, else
-    // `otherwise`.
-    Quaternion aimFrom(Vector3 position, Quaternion otherwise) const;
+    // Facing the look-at target (where it is as this update began, moved by `aimOffset` in world
+    // axes) from `position`, else `otherwise`.
+    Quaternion aimFrom(Vector3 position, Quaternion otherwise, Vector3 aimOffset = {}) const;
 
 private:
     CameraState state_;

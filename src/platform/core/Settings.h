@@ -39,6 +39,8 @@ public:
     void deleteKey(std::string_view key);
     void deleteAll();
     const std::filesystem::path& file() const { return file_; }
+    // Every stored value, in key order (state digests, session recordings).
+    const std::map<std::string, int, std::less<>>& values() const { return values_; }
 
     // End of the frame: hands the changed values, if any, to the writer. Costs a copy of the map
     // when something changed, nothing otherwise.

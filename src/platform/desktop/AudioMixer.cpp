@@ -44,7 +44,9 @@ bool soundOutputPossible() {
 
 } // namespace
 
-AudioMixer::AudioMixer(Engine& engine) : engine_(engine) {
+AudioMixer::AudioMixer(Engine& engine, Output output)
+    : engine_(engine), pulled_(output == Output::Pulled) {
+    if (pulled_) return;
     if (!soundOutputPossible() || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     initialised_ = true;
     SDL_AudioSpec want{};
@@ -75,7 +77,8 @@ void AudioMixer::mix(float* out, int frames) {
     for (Voice& v : voices_) {
         const std::vector<std::int16_t>& s = *v.samples;
         if (s.empty()) continue;
-        const float gain = v.volume * master_ * kMasterGain / 32767.f;
+        const float group = v.music ? music_ : effects_;
+        const float gain = v.volume * group * master_ * kMasterGain / 32767.f;
         for (int i = 0; i < frames; ++i) {
             if (v.position >= s.size()) {
                 if (!v.loop) break;
@@ -120,8 +123,9 @@ std::shared_future<AudioMixer::Made> AudioMixer::samplesFor(const std::string& c
 }
 
 void AudioMixer::update() {
-    if (device_ == 0) return;
-    const auto& played = engine_.service<AudioOutput>().played();
+    if (!active()) return;
+    const AudioOutput& output = engine_.service<AudioOutput>();
+    const auto& played = output.played();
     if (heard_ > played.size()) heard_ = 0; // the record was cleared
     for (; heard_ < played.size(); ++heard_) {
         const PlayedSound& p = played[heard_];
@@ -130,6 +134,7 @@ void AudioMixer::update() {
         v.volume = p.volume;
         v.loop = p.loop && !p.oneShot;
         v.oneShot = p.oneShot;
+        v.music = p.music;
         v.source = Ref<AudioSource>(go ? go->getComponent<AudioSource>() : nullptr);
         waiting_.push_back({std::move(v), samplesFor(p.clipPath)});
     }
@@ -156,8 +161,11 @@ void AudioMixer::update() {
                             [&](const Voice& v) { return v.samples == samples; });
     });
     const float master = engine_.settings().getInt("sound") == 1 ? 0.f : 1.f;
+    const MixVolumes volumes = output.volumes();
     const std::lock_guard guard(lock_);
     master_ = master;
+    music_ = volumes.music;
+    effects_ = volumes.effects;
     // A source's own clip follows the source; a restart replaces the voice it had.
     for (Voice& v : started) {
         if (!v.oneShot && v.source)
@@ -177,7 +185,7 @@ void AudioMixer::update() {
 }
 
 void AudioMixer::playEffect(const std::string& clipPath, float volume) {
-    if (device_ == 0) return;
+    if (!active()) return;
     Voice v;
     v.volume = std::clamp(volume, 0.f, 1.f);
     v.oneShot = true;

@@ -3,10 +3,11 @@
 // Plays what the engine's audio output records, through SDL2: each sound started by an audio
 // source is synthesised from its clip's description (on a worker thread the first time, so a
 // long theme never stalls a frame; cached per clip; the sound starts when it is ready) and mixed in
-// software with the source's volume and mute, looping where the source loops, and stopped when the
-// source stops, is switched off or goes. The stored "sound" setting (1: off) silences everything.
-// Without an audio device (a build machine) the mixer stays silent and reports nothing.
-// Internal to src/platform/desktop.
+// software with the source's volume and mute times the player's music or effects volume (the
+// clip's mix group; AudioOutput::volumes()), looping where the source loops, and stopped when the
+// source stops, is switched off or goes. The stored "sound" setting (1: off) silences everything,
+// whatever the volumes. Without an audio device (a build machine) the mixer stays silent and
+// reports nothing. Internal to src/platform/desktop and its tests.
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Object.h"
@@ -28,17 +29,22 @@ namespace platform::desktop {
 
 class AudioMixer {
 public:
-    explicit AudioMixer(Engine& engine);
+    enum class Output { Device, Pulled }; // Pulled: no device; render() takes the samples
+    explicit AudioMixer(Engine& engine, Output output = Output::Device);
     ~AudioMixer();
     AudioMixer(const AudioMixer&) = delete;
     AudioMixer& operator=(const AudioMixer&) = delete;
 
     bool hasDevice() const { return device_ != 0; }
+    bool active() const { return device_ != 0 || pulled_; }
     // After each engine step: starts the sounds recorded since the last call, updates volumes,
     // stops the sounds whose source no longer plays.
     void update();
     // A sound of the front end's own (footsteps), by clip asset path.
     void playEffect(const std::string& clipPath, float volume);
+    // The next `frames` stereo frames as the device would play them (interleaved left, right), for
+    // a mixer made with Output::Pulled: tests measure the mixed level with it.
+    void render(float* out, int frames) { mix(out, frames); }
 
 private:
     struct Voice {
@@ -48,6 +54,7 @@ private:
         bool loop = false;
         Ref<AudioSource> source; // empty for the front end's own sounds
         bool oneShot = false;
+        bool music = false;
     };
     // 16-bit samples: half the memory of floats, and all a 16-bit output resolves anyway.
     using Samples = std::shared_ptr<const std::vector<std::int16_t>>;
@@ -62,6 +69,7 @@ private:
     Engine& engine_;
     bool initialised_ = false; // SDL's audio subsystem, when there was anything to play on
     std::uint32_t device_ = 0;
+    bool pulled_ = false;
     std::size_t heard_ = 0; // entries of the output's record already started
     std::unordered_map<std::string, std::shared_future<Made>> clips_;
     struct Waiting {
@@ -73,6 +81,7 @@ private:
     std::mutex lock_; // voices_ and master_, shared with the device's thread
     std::vector<Voice> voices_;
     float master_ = 1;
+    float music_ = 1, effects_ = 1;
 };
 
 } // namespace platform::desktop

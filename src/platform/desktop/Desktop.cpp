@@ -12,6 +12,7 @@
 #include "platform/desktop/Screenshot.h"
 #include "platform/desktop/UiPainter.h"
 #include "platform/desktop/Window.h"
+#include "platform/input/Bindings.h"
 #include "platform/input/Input.h"
 #include "platform/net/OpenUrl.h"
 #include "platform/ui/Screen.h"
@@ -31,9 +32,6 @@ constexpr float kLongestStep = 0.1f;     // seconds; a stall (a drag of the wind
 constexpr float kHintFade = 0.6f;        // seconds the controls hint takes to fade out
 constexpr float kFootstepVolume = 0.35f; // under the music: heard, not noticed
 const char* const kFootstepClip = "sounds/footstep.sound.json";
-const char* const kControlsHint =
-    "WASD or arrows: move   Mouse (right button): look   Space: jump   Shift: run   "
-    "E: action   Esc: pause";
 
 using Clock = std::chrono::steady_clock;
 
@@ -78,11 +76,16 @@ DesktopResult run(Engine& engine, const DesktopConfig& config) {
     // A player at a desktop expects "Rate us" and the privacy page to open in the browser.
     engine.service<UrlOpener>().setUseSystemOpener(true);
 
+    // The controls hint names the keys as bound now; remade when the bindings change.
+    const auto& bindings = engine.service<InputBindingsService>();
+    std::uint64_t hintVersion = 0;
+    std::string controlsHint;
     bool running = true;
     bool paused = false; // minimised or in the background: the game's time stands still
     float hint = 1;      // opacity of the controls hint
     int screenWidth = 0, screenHeight = 0; // as the UI kit was last told
     auto last = Clock::now();
+    FrameEvents events; // gathered between two steps for the frame hook
     for (int frame = 0; running && (config.frames < 0 || frame < config.frames); ++frame) {
         const auto frameStart = Clock::now();
         int width = 0, height = 0;
@@ -104,10 +107,13 @@ DesktopResult run(Engine& engine, const DesktopConfig& config) {
                     paused = away;
                     engine.broadcastApplicationFocus(!paused);
                     engine.broadcastApplicationPause(paused);
+                    events.focus.push_back(!paused);
                 }
             }
             if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat)
                 window->toggleFullscreen();
+            if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F9 && !e.key.repeat)
+                ++events.marks;
             input.handle(e, painter);
         }
         if (!running) break;
@@ -123,8 +129,14 @@ DesktopResult run(Engine& engine, const DesktopConfig& config) {
         const auto now = Clock::now();
         const float wall = std::chrono::duration<float>(now - last).count();
         last = now;
-        const float dt =
-            config.fixedDt > 0 ? config.fixedDt : std::clamp(wall, 1e-4f, kLongestStep);
+        float dt = config.fixedDt > 0 ? config.fixedDt : std::clamp(wall, 1e-4f, kLongestStep);
+        if (config.onFrame) {
+            events.frame = frame;
+            events.dt = dt;
+            config.onFrame(events);
+            dt = events.dt;
+        }
+        events = {};
         engine.step(dt);
         audio.update();
 
@@ -149,7 +161,12 @@ DesktopResult run(Engine& engine, const DesktopConfig& config) {
         painter.begin(width, height, dt);
         painter.paintElements(ui::elements(), input.pointerLook());
         painter.paintGuiButtons(input.pointerPosition(), input.pointerDown());
-        if (inLevel) painter.paintHint(kControlsHint, hint);
+        if (inLevel && bindings.version() != hintVersion) {
+            hintVersion = bindings.version();
+            controlsHint = platform::controlsHint(bindings.bindings());
+        }
+        // A paused game shows its panels (pause, options) where the hint would be.
+        if (inLevel && Time::timeScale() > 0) painter.paintHint(controlsHint, hint);
         painter.end();
         applyPipeline(Pipeline::Overlay);
         ImGui_ImplOpenGL3_RenderDrawData(painter.drawData());

@@ -7,6 +7,7 @@
 #include "platform/desktop/FrameStats.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,11 +22,22 @@ struct ScreenshotRequest {
     std::filesystem::path file;
 };
 
-// Buttons a key or a controller button presses, as "Root/Child/..." paths; the first one a touch
-// would reach is clicked (a HUD's pause button, then its resume button for the same key).
+// Buttons a key or a controller button presses (which keys: the engine's InputBindingsService), as
+// "Root/Child/..." paths; the first one a touch would reach is clicked (a HUD's pause button, then
+// its resume button for the same key).
 struct ButtonBindings {
     std::vector<std::string> action; // E, Enter; controller X
     std::vector<std::string> pause;  // Escape; controller Start
+    std::vector<std::string> skip;   // Tab; controller Y
+};
+
+// What the window saw since the previous step, handed to DesktopConfig::onFrame right before each
+// engine.step (session recording and replay). The hook may change dt, the step about to be taken.
+struct FrameEvents {
+    int frame = 0;           // the frame about to be stepped, counted from 0
+    float dt = 0;            // seconds
+    int marks = 0;           // presses of F9, the tester's "bug here"
+    std::vector<bool> focus; // focus changes broadcast since the last step, in order (true: back)
 };
 
 struct DesktopConfig {
@@ -37,6 +49,7 @@ struct DesktopConfig {
     std::vector<ScreenshotRequest> screenshots;
     ButtonBindings bindings;
     std::string title = "Quillmoor";
+    std::function<void(FrameEvents&)> onFrame; // empty: none
 };
 
 struct DesktopResult {

@@ -19,6 +19,8 @@ void setDisplayOptions(const DisplayOptions& options) {
     current() = clamped;
 }
 
-DisplayOptions displayOptions() { return current(); }
+DisplayOptions displayOptions() {
+    return current();
+}
 
 } // namespace platform::desktop

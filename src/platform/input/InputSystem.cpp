@@ -35,6 +35,10 @@ InputSystem::InputSystem(Engine& engine) : engine_(engine) {
     defineAxis("Mouse Y", {lookSmoothTime, false});
     defineButton("Jump");
     defineButton("Run");
+    // Menu navigation, fed by the arrows, Return and Escape and a controller's pad, A and B; they
+    // are not rebindable, so a menu can always be left.
+    for (const char* nav : {"UI Up", "UI Down", "UI Left", "UI Right", "Submit", "Cancel"})
+        defineButton(nav);
     system_ =
         engine_.addSystem(FramePhase::Input, [this] { latch(engine_.time().unscaledDeltaTime); });
 }

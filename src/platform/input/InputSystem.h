@@ -31,8 +31,9 @@ public:
     InputSystem(const InputSystem&) = delete;
     InputSystem& operator=(const InputSystem&) = delete;
 
-    // "Horizontal", "Vertical" (raw), "Mouse X", "Mouse Y" (smoothed) and the buttons "Jump"
-    // and "Run" exist from the start; more can be defined.
+    // "Horizontal", "Vertical" (raw), "Mouse X", "Mouse Y" (smoothed), the buttons "Jump" and
+    // "Run" and the menu buttons "UI Up", "UI Down", "UI Left", "UI Right", "Submit", "Cancel"
+    // exist from the start; more can be defined.
     void defineAxis(std::string name, AxisSettings settings);
     void defineButton(std::string name);
     bool hasAxis(std::string_view name) const;
@@ -51,6 +52,16 @@ public:
     float getAxisRaw(std::string_view name) const;
     bool getButton(std::string_view name) const;
     bool getButtonDown(std::string_view name) const;
+
+    // The latched values by index, in definition order (session recorders read every frame's
+    // input this way): index from 0 to axisCount() - 1 or buttonCount() - 1, unchecked.
+    std::size_t axisCount() const { return axes_.size(); }
+    const std::string& axisName(std::size_t i) const { return axes_[i].name; }
+    float axisRawAt(std::size_t i) const { return axes_[i].raw; }
+    std::size_t buttonCount() const { return buttons_.size(); }
+    const std::string& buttonName(std::size_t i) const { return buttons_[i].name; }
+    bool buttonAt(std::size_t i) const { return buttons_[i].pressed; }
+    bool buttonDownAt(std::size_t i) const { return buttons_[i].down; }
 
 private:
     struct Axis {

@@ -42,7 +42,8 @@ public:
     std::shared_ptr<Material> skybox;
 };
 
-// Registers the texture and lightmap structs and the video player (VideoPlayer.h).
+// Registers the texture and lightmap structs, the video player (VideoPlayer.h) and the scene's
+// starting lighting (RenderSettings.h).
 void registerLightingAndVideoTypes();
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/core/TypeBuilder.h"
 #include "platform/rendering/Lighting.h"
+#include "platform/rendering/RenderSettings.h"
 #include "platform/rendering/VideoPlayer.h"
 
 namespace platform {
@@ -21,6 +22,10 @@ void registerLightingAndVideoTypes() {
     registerType<VideoPlayer, Component>("VideoPlayer")
         .field("clip", &VideoPlayer::clip)
         .property("clipName", [](const VideoPlayer& v) { return v.clip.name; });
+    registerType<RenderSettings, Component>("RenderSettings")
+        .field("skybox", &RenderSettings::skybox)
+        .field("lightmaps", &RenderSettings::lightmaps)
+        .method("Apply", &RenderSettings::apply);
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/ui/Click.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Find.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeInfo.h"
@@ -83,7 +84,16 @@ ClickResult deliver(std::string_view what, GameObject* go, const char* kind, boo
     return {true, {}};
 }
 
+void invokeClick(Button& b) {
+    if (auto& listener = engine().service<ClickListenerState>().listener) listener(b.gameObject());
+    b.onClick.Invoke();
+}
+
 } // namespace
+
+void setClickListener(ClickListener listener) {
+    engine().service<ClickListenerState>().listener = std::move(listener);
+}
 
 std::string stateRefusalOf(const Selectable& control) {
     const GameObject& go = control.gameObject();
@@ -113,8 +123,7 @@ std::string refusalOf(const Selectable& control) {
 
 ClickResult click(std::string_view path) {
     const std::string what = "Click on " + std::string(path);
-    return deliver<Button>(what, findByPath(path), "Button", true,
-                           [](Button& b) { b.onClick.Invoke(); });
+    return deliver<Button>(what, findByPath(path), "Button", true, invokeClick);
 }
 
 ClickResult clickAt(Vector2 screenPoint) {
@@ -123,8 +132,7 @@ ClickResult clickAt(Vector2 screenPoint) {
     if (!control || !componentAs<Button>(*control)) return {false, "no button at this point"};
     const std::string what =
         "Click at " + toString(screenPoint) + " on " + pathOf(control->gameObject());
-    return deliver<Button>(what, &control->gameObject(), "Button", false,
-                           [](Button& b) { b.onClick.Invoke(); });
+    return deliver<Button>(what, &control->gameObject(), "Button", false, invokeClick);
 }
 
 ClickResult enterText(std::string_view path, std::string_view text) {

@@ -2,11 +2,13 @@
 
 #include "platform/math/Vector2.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace platform {
 
+class Engine;
 class GameObject;
 class Selectable;
 
@@ -29,6 +31,17 @@ ClickResult click(std::string_view path);
 // A touch at a point of the screen (pixels, y down): the topmost graphic there takes it, and the
 // button it belongs to is pressed under the same rules. Touching no button is not an error.
 ClickResult clickAt(Vector2 screenPoint);
+
+// Told of every click that reaches a Button (by path or by point), before its onClick runs: a
+// session recorder listens. One listener per engine; an empty function removes it.
+using ClickListener = std::function<void(const GameObject& button)>;
+void setClickListener(ClickListener listener);
+
+// The per-engine state behind setClickListener.
+struct ClickListenerState {
+    explicit ClickListenerState(Engine&) {}
+    ClickListener listener;
+};
 
 // Types text into the input field at the path and ends the edit (onEndEdit), under the rules of
 // click.

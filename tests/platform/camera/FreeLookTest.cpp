@@ -1,5 +1,6 @@
 #include "CameraFixture.h"
 #include "platform/input/InputSystem.h"
+#include "platform/physics/BoxCollider.h"
 
 #include <algorithm>
 #include <cmath>
@@ -166,6 +167,32 @@ TEST_F(FreeLookTest, ASetHeadingSwingsRoundTheTargetAtTheRingsRadius) {
         EXPECT_NEAR((shown() - settled).magnitude(), 0, 1e-2f);
         DestroyImmediate(&cam.gameObject());
     }
+}
+
+TEST_F(FreeLookTest, AWallBetweenTargetAndOrbitPullsTheCameraInFrontOfItAndItEasesBackOut) {
+    auto& cam = orbit();
+    GameObject& wall = engine->createGameObject("Wall");
+    wall.setLayer(10);
+    wall.transform().setPosition({0, 1.5f, -1.5f});
+    wall.addComponent<BoxCollider>().setSize({6, 3, 0.2f});
+
+    step();
+    EXPECT_EQ(shown(), Vector3(0, 2.5f, -3)) << "without layers to collide against, as before";
+
+    cam.m_CollideAgainst = 1 << 10;
+    step();
+    EXPECT_GT(shown().z, -1.4f + cam.m_CameraRadius - 1e-3f) << "in front of the wall's face";
+    EXPECT_NEAR(
+        Vector3::angle(brain->transform().forward(), Vector3(0, cam.m_AimHeight, 0) - shown()), 0,
+        1e-2f)
+        << "still aimed at the target";
+
+    DestroyImmediate(&wall);
+    step();
+    const float firstStepOut = shown().z;
+    EXPECT_GT(firstStepOut, -3 + 1e-3f) << "eases out rather than snapping back";
+    step(32);
+    EXPECT_NEAR((shown() - Vector3(0, 2.5f, -3)).magnitude(), 0, 1e-2f);
 }
 
 } // namespace

@@ -128,7 +128,8 @@ TEST_F(InputSystemTest, UnknownNamesAreReportedOnceWithTheKnownOnes) {
     EXPECT_TRUE(log.contains(LogLevel::Error, "Input: cannot read axis \"Horizonal\": no such axis "
                                               "(axes: \"Horizontal\", \"Vertical\", \"Mouse X\", "
                                               "\"Mouse Y\")"));
-    EXPECT_TRUE(log.contains("(buttons: \"Jump\", \"Run\")"));
+    EXPECT_TRUE(log.contains("(buttons: \"Jump\", \"Run\", \"UI Up\", \"UI Down\", \"UI Left\", "
+                             "\"UI Right\", \"Submit\", \"Cancel\")"));
 }
 
 TEST_F(InputSystemTest, NonFiniteValuesAreRefused) {

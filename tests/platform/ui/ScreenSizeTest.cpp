@@ -69,9 +69,13 @@ std::string shippedHud() {
                 kept.push_back(c);
             }
         o["components"] = kept;
-        if (o.contains("children"))
-            for (std::size_t i = 0; i < o["children"].size(); ++i)
-                strip(o["children"][i]);
+        if (!o.contains("children")) return;
+        // Prefab instances (the options panel) are laid out by their own tests.
+        auto& children = o["children"];
+        for (std::size_t i = children.size(); i-- > 0;)
+            if (children[i].contains("prefab")) children.erase(i);
+        for (auto& child : children)
+            strip(child);
     };
     nlohmann::json objects = nlohmann::json::array();
     for (auto& o : scene["objects"])
@@ -138,6 +142,14 @@ TEST_P(HudAtScreenSize, StretchedPartsCoverTheWindowAndControlsStayInsideAndApar
             EXPECT_FALSE(overlap(r, rectOf(controls[j]))) << controls[i] << " and " << controls[j];
         }
     }
+    // The panels' titles and buttons fit the window at every size, portrait included.
+    for (const char* panel :
+         {"HUD/MissionCompletePanel", "HUD/MissionFailedPanel", "HUD/PausePanel"})
+        for (Transform* child : object(panel).transform().children()) {
+            const Rect r = screenRectOf(child->gameObject());
+            EXPECT_TRUE(inside(r, screen))
+                << panel << "/" << child->gameObject().name() << " " << FieldCodec<Rect>::print(r);
+        }
     // Corner-anchored controls keep their distance from their corner, in canvas units.
     expectNear(screenRectOf(object("HUD/Controls/MoveStick")),
                {60 * k, h - 300 * k, 240 * k, 240 * k}, "MoveStick");

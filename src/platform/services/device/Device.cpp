@@ -7,7 +7,6 @@
 #include "platform/ui/Screen.h"
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -21,11 +20,6 @@ namespace {
 
 constexpr double kReachabilityRecheckSeconds = 1; // interfaces change rarely; a frame is 16 ms
 constexpr int kIdentifierDigits = 32;
-
-double wallSeconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 bool machineHasNetwork() {
     ifaddrs* list = nullptr;
@@ -138,7 +132,8 @@ const std::string& Device::deviceUniqueIdentifier() {
 
 bool Device::internetReachable() {
     if (config_.reachable) return *config_.reachable;
-    const double now = wallSeconds();
+    // The engine's clock, not the wall's: a replay of the same frames asks at the same frames.
+    const double now = engine_.time().unscaledTime;
     if (!realReachable_ || now - realCheckedAt_ >= kReachabilityRecheckSeconds) {
         realReachable_ = machineHasNetwork();
         realCheckedAt_ = now;
