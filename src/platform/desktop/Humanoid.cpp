@@ -4,6 +4,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Mathf.h"
+#include "platform/physics/Physics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -138,7 +139,9 @@ void HumanoidPoser::pose(Animator& animator, float dt, std::vector<BodyPart>& ou
     const float bob = std::abs(c) * 0.04f * moving + std::sin(g.clock * 2.2f) * 0.006f;
     const float lean = 0.08f * moving + 0.14f * running;
 
-    Builder b(t.localToWorldMatrix(), out);
+    // Drawn where the physics kit puts the body this frame, between its fixed steps.
+    const Matrix4x4 root = Physics::renderMatrix(t);
+    Builder b(root, out);
     const float hipY = 0.9f - crouch + bob;
     const Quaternion torsoTilt = Quaternion::euler(lean * 57.3f, 0, -turn * 4);
 
@@ -182,7 +185,7 @@ void HumanoidPoser::pose(Animator& animator, float dt, std::vector<BodyPart>& ou
         const AvatarIKGoal goal = side < 0 ? AvatarIKGoal::LeftHand : AvatarIKGoal::RightHand;
         const float weight = animator.GetIKPositionWeight(goal);
         if (weight > 0.01f) {
-            const Vector3 target = t.inverseTransformPoint(animator.GetIKPosition(goal));
+            const Vector3 target = root.inverse().multiplyPoint3x4(animator.GetIKPosition(goal));
             const Vector3 rest = shoulder + Vector3{0.05f * fs, -0.5f, 0.1f};
             reach(b, shoulder, Vector3::lerp(rest, target, weight), 0.28f, 0.27f, fs);
             continue;
