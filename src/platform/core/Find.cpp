@@ -24,6 +24,25 @@ std::vector<Scene*> scenesInFindOrder() {
     return out;
 }
 
+bool forEachActiveObject(const std::function<bool(GameObject&)>& fn) {
+    std::vector<Transform*> pending;
+    for (Scene* s : scenesInFindOrder()) {
+        const std::vector<GameObject*> roots = s->rootObjects();
+        for (auto root = roots.rbegin(); root != roots.rend(); ++root)
+            pending.push_back(&(*root)->transform());
+        // Pre-order, as visit; a switched-off object hides its whole subtree.
+        while (!pending.empty()) {
+            Transform* next = pending.back();
+            pending.pop_back();
+            if (!next->gameObject().activeSelf()) continue;
+            if (fn(next->gameObject())) return true;
+            const std::vector<Transform*>& children = next->children();
+            pending.insert(pending.end(), children.rbegin(), children.rend());
+        }
+    }
+    return false;
+}
+
 } // namespace platform::detail
 
 namespace platform {
@@ -53,8 +72,8 @@ GameObject* findGameObject(std::string_view nameOrPath) {
 
 GameObject* findGameObjectWithTag(std::string_view tag) {
     GameObject* found = nullptr;
-    forEachObject([&](GameObject& go) {
-        if (go.activeInHierarchy() && go.compareTag(tag)) found = &go;
+    detail::forEachActiveObject([&](GameObject& go) {
+        if (go.compareTag(tag)) found = &go;
         return found != nullptr;
     });
     return found;
@@ -62,8 +81,8 @@ GameObject* findGameObjectWithTag(std::string_view tag) {
 
 std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag) {
     std::vector<GameObject*> out;
-    forEachObject([&](GameObject& go) {
-        if (go.activeInHierarchy() && go.compareTag(tag)) out.push_back(&go);
+    detail::forEachActiveObject([&](GameObject& go) {
+        if (go.compareTag(tag)) out.push_back(&go);
         return false;
     });
     return out;

@@ -26,31 +26,39 @@ GameObject* findGameObject(std::string_view nameOrPath);
 GameObject* findGameObjectWithTag(std::string_view tag); // first active one
 std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag);
 
+namespace detail {
+bool visit(Transform& t, const std::function<bool(GameObject&)>& fn);
+std::vector<Scene*> scenesInFindOrder();
+// forEachObject over the active objects only; an inactive object's subtree is not walked.
+bool forEachActiveObject(const std::function<bool(GameObject&)>& fn);
+} // namespace detail
+
 template <class T> T* findObjectOfType(bool includeInactive = false) {
     T* found = nullptr;
-    forEachObject([&](GameObject& go) {
-        if (!includeInactive && !go.activeInHierarchy()) return false;
+    const auto match = [&](GameObject& go) {
         found = go.getComponent<T>();
         return found != nullptr;
-    });
+    };
+    if (includeInactive)
+        forEachObject(match);
+    else
+        detail::forEachActiveObject(match);
     return found;
 }
 
 template <class T> std::vector<T*> findObjectsOfType(bool includeInactive = false) {
     std::vector<T*> out;
-    forEachObject([&](GameObject& go) {
-        if (includeInactive || go.activeInHierarchy())
-            for (T* t : go.getComponents<T>())
-                out.push_back(t);
+    const auto collect = [&](GameObject& go) {
+        for (T* t : go.getComponents<T>())
+            out.push_back(t);
         return false;
-    });
+    };
+    if (includeInactive)
+        forEachObject(collect);
+    else
+        detail::forEachActiveObject(collect);
     return out;
 }
-
-namespace detail {
-bool visit(Transform& t, const std::function<bool(GameObject&)>& fn);
-std::vector<Scene*> scenesInFindOrder();
-} // namespace detail
 
 template <class Fn> bool forEachObject(Fn&& fn) {
     const std::function<bool(GameObject&)> f = std::forward<Fn>(fn);

@@ -71,6 +71,7 @@ std::string tileLayoutError(std::string_view bytes, const dtMeshHeader& h) {
     std::size_t at = align4(sizeof(dtMeshHeader));
     auto section = [&](auto& out, std::size_t count) {
         out.resize(count);
+        if (count == 0) return; // an empty vector's data() may be null, which memcpy may not take
         std::memcpy(out.data(), bytes.data() + at, sizeof(out[0]) * count);
         at += align4(sizeof(out[0]) * count);
     };
