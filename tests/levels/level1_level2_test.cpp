@@ -2,6 +2,7 @@
 // each goal the player stands in its volume and presses the action button. The tests check what
 // the level shows, what the player carries and when, and that the win is stored as it happens.
 
+#include "WashingPrompts.h"
 #include "core/ActivityManager.h"
 #include "core/GameManager.h"
 #include "core/UIManager.h"
@@ -192,17 +193,8 @@ TEST_F(HouseLevel, LaundryBasketToTheMachineThroughItsFourPromptsThenTheCleanClo
     EXPECT_FALSE(in("Controller", "Player").activeSelf()) << "the machine has the view";
     EXPECT_TRUE(shown("Activities/Laundry/DoorShot"));
 
-    struct Prompt {
-        float delay; // after the previous press
-        const char* text;
-    };
-    const Prompt prompts[] = {
-        {1.f, "press button open the washing machine door."},
-        {0.8f, "press button to put dirty cloths into washing machine."},
-        {1.f, "press button close the washing machine door."},
-        {1.5f, "press button to start  washing machine ."},
-    };
-    for (const Prompt& p : prompts) {
+    const auto& prompts = qmtest::kWashingPrompts;
+    for (const qmtest::WashingPrompt& p : prompts) {
         SCOPED_TRACE(p.text);
         seconds(p.delay - 0.1f);
         EXPECT_FALSE(actionOffered()) << "no prompt before its delay";

@@ -1,6 +1,7 @@
 // The level scripts on the demo scene assets/demo/Levels.scene.json: the briefing box, the
 // carried props, the washing-machine task, the lights, the television tuner and the utilities.
 
+#include "WashingPrompts.h"
 #include "interaction/LookAtIKHandler.h"
 #include "levels/LevelUtilities.h"
 #include "levels/player_refrence.h"
@@ -205,17 +206,8 @@ TEST_F(LevelsTest, WashingMachineTaskPromptsEachStepAfterItsDelayAndEndsWithTheC
     const char* button = "HUD/Controls/ActionButton";
     hub->Enables_player(false);
     washer.startwasing();
-    struct Prompt {
-        float delay; // after the previous press (or the start)
-        const char* text;
-    };
-    const std::vector<Prompt> prompts = {
-        {1.f, "press button open the washing machine door."},
-        {0.8f, "press button to put dirty cloths into washing machine."},
-        {1.f, "press button close the washing machine door."},
-        {1.5f, "press button to start  washing machine ."},
-    };
-    for (const Prompt& p : prompts) {
+    const auto& prompts = qmtest::kWashingPrompts;
+    for (const qmtest::WashingPrompt& p : prompts) {
         SCOPED_TRACE(p.text);
         seconds(p.delay - 0.1f);
         EXPECT_FALSE(active(button)) << "no prompt before its delay";
@@ -223,7 +215,7 @@ TEST_F(LevelsTest, WashingMachineTaskPromptsEachStepAfterItsDelayAndEndsWithTheC
         EXPECT_TRUE(active(button));
         EXPECT_EQ(briefing(), p.text);
         EXPECT_TRUE(shown());
-        if (p.text == prompts.back().text) {
+        if (p.text == std::end(prompts)[-1].text) {
             EXPECT_FALSE(active("Laundry/RoomCamera"));
             EXPECT_TRUE(active("Laundry/MachineCamera"));
         }
