@@ -38,8 +38,8 @@ std::optional<Score> compose(const Json& description, std::string& error);
 
 // Sounds a score from its start, as many samples at a time as the caller asks: a long theme is
 // played without ever being whole in memory. Any split into calls gives the same samples.
-// Cost: linear in the samples asked for times the notes sounding then; a second of the level's
-// theme takes well under a millisecond (bench/desktop_audio_bench.cpp).
+// Cost: linear in the samples asked for times the notes sounding then; a device buffer of the
+// level's theme (1024 samples, 23 ms) takes about 0.35 ms (bench/desktop_audio_bench.cpp).
 class Performance {
 public:
     explicit Performance(std::shared_ptr<const Score> score);
