@@ -74,3 +74,32 @@ TEST(Synth, ShippedSoundsAreAsLongAsTheirClips) {
     }
     EXPECT_GE(checked, 6);
 }
+
+TEST(Synth, APerformanceInAnySplitSoundsAsTheWholeSoundAndRestartsTheSame) {
+    // Every wave, vibrato and overlapping notes, over several of the synthesiser's inner blocks.
+    const Json d = Json::parse(R"({ "tempo": 120, "length": 1.2, "gain": 0.8,
+        "voices": [ { "wave": "sine", "vibrato": 0.5, "notes": [[0, 0.5, 60], [0.3, 0.6, 67]] },
+                    { "wave": "triangle", "attack": 0, "notes": [[0.1, 0.4, 48]] },
+                    { "wave": "square", "gain": 0.3, "notes": [[0.2, 0.2, 72]] },
+                    { "wave": "noise", "gain": 0.2, "notes": [[0, 0.3, 60], [0.7, 0.2, 60]] } ] })");
+    std::string error;
+    const auto whole = synthesize(d, error);
+    ASSERT_TRUE(whole) << error;
+    auto score = platform::desktop::compose(d, error);
+    ASSERT_TRUE(score) << error;
+    platform::desktop::Performance performance(
+        std::make_shared<const platform::desktop::Score>(std::move(*score)));
+    for (const std::size_t step : {std::size_t{1024}, std::size_t{1}, std::size_t{4097},
+                                   std::size_t{777}, whole->size() + 10}) {
+        performance.restart();
+        std::vector<std::int16_t> played;
+        std::vector<std::int16_t> chunk(step);
+        while (!performance.ended()) {
+            const std::size_t n = performance.render(chunk.data(), step);
+            ASSERT_GT(n, 0u);
+            played.insert(played.end(), chunk.begin(), chunk.begin() + static_cast<long>(n));
+        }
+        EXPECT_EQ(played, *whole) << "in steps of " << step;
+        EXPECT_EQ(performance.render(chunk.data(), step), 0u) << "nothing after the end";
+    }
+}

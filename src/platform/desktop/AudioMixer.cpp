@@ -22,7 +22,7 @@ namespace {
 
 constexpr float kMasterGain = 0.7f; // headroom for a few sounds at once over the music
 constexpr int kBufferFrames = 1024; // about 23 ms at 44.1 kHz: low latency, no underruns
-constexpr std::size_t kKeepBelow = 5 * kSampleRate; // samples; shorter sounds stay cached
+constexpr std::size_t kStreamFrom = 5 * kSampleRate; // samples; shorter sounds are kept whole
 
 } // namespace
 
@@ -73,24 +73,39 @@ void AudioMixer::callback(void* self, std::uint8_t* stream, int bytes) {
 
 void AudioMixer::mix(float* out, int frames) {
     std::fill(out, out + 2 * frames, 0.f);
+    std::int16_t played[kBufferFrames]; // a long sound's next samples
     const std::lock_guard guard(lock_);
     for (Voice& v : voices_) {
-        const std::vector<std::int16_t>& s = *v.samples;
-        if (s.empty()) continue;
         const float group = v.music ? music_ : effects_;
         const float gain = v.volume * group * master_ * kMasterGain / 32767.f;
-        for (int i = 0; i < frames; ++i) {
-            if (v.position >= s.size()) {
-                if (!v.loop) break;
-                v.position = 0;
+        bool restarted = false; // a sound with nothing to play loops no further
+        for (int i = 0; i < frames;) {
+            const auto wanted = static_cast<std::size_t>(frames - i);
+            const std::int16_t* s = played;
+            std::size_t n = 0;
+            if (v.score) {
+                n = v.score->render(played, std::min(wanted, std::size(played)));
+            } else {
+                n = std::min(wanted, v.samples->size() - std::min(v.position, v.samples->size()));
+                s = v.samples->data() + v.position;
+                v.position += n;
             }
-            const float sample = static_cast<float>(s[v.position++]) * gain;
-            out[2 * i] += sample;
-            out[2 * i + 1] += sample;
+            if (n == 0) {
+                if (!v.loop || restarted) break;
+                restarted = true;
+                v.position = 0;
+                if (v.score) v.score->restart();
+                continue;
+            }
+            restarted = false;
+            for (std::size_t k = 0; k < n; ++k, ++i) {
+                const float sample = static_cast<float>(s[k]) * gain;
+                out[2 * i] += sample;
+                out[2 * i + 1] += sample;
+            }
         }
     }
-    std::erase_if(voices_,
-                  [](const Voice& v) { return !v.loop && v.position >= v.samples->size(); });
+    std::erase_if(voices_, [](const Voice& v) { return !v.loop && v.ended(); });
 }
 
 std::shared_future<AudioMixer::Made> AudioMixer::samplesFor(const std::string& clipPath) {
@@ -110,13 +125,16 @@ std::shared_future<AudioMixer::Made> AudioMixer::samplesFor(const std::string& c
     // The description is read here, on the main thread; only the arithmetic runs on the worker.
     auto made =
         std::async(std::launch::async, [description = std::move(description), file]() -> Made {
-            if (!description) return {std::make_shared<std::vector<std::int16_t>>(), ""};
+            auto none = std::make_shared<const std::vector<std::int16_t>>();
+            if (!description) return {none, nullptr, ""};
             std::string why;
-            auto samples = synthesize(*description, why);
-            if (!samples)
-                return {std::make_shared<std::vector<std::int16_t>>(),
-                        "Sound " + file + " stays silent: " + why};
-            return {std::make_shared<std::vector<std::int16_t>>(std::move(*samples)), ""};
+            auto score = compose(*description, why);
+            if (!score) return {none, nullptr, "Sound " + file + " stays silent: " + why};
+            auto notes = std::make_shared<const Score>(std::move(*score));
+            if (notes->length >= kStreamFrom) return {none, notes, ""};
+            auto samples = std::make_shared<std::vector<std::int16_t>>(notes->length);
+            Performance(notes).render(samples->data(), samples->size());
+            return {std::move(samples), nullptr, ""};
         }).share();
     clips_[clipPath] = made;
     return made;
@@ -144,21 +162,9 @@ void AudioMixer::update() {
         const Made& made = w.samples.get();
         if (!made.error.empty() && reported_.insert(made.error).second) logWarning(made.error);
         w.voice.samples = made.samples;
+        if (made.score) w.voice.score.emplace(made.score);
         started.push_back(std::move(w.voice));
         return true;
-    });
-    // Long sounds nobody plays any more (the menu's theme in a level) give their memory back;
-    // they are made again if they return.
-    std::erase_if(clips_, [&](const auto& entry) {
-        const auto& made = entry.second;
-        if (made.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
-        const Samples& samples = made.get().samples;
-        if (samples->size() < kKeepBelow) return false;
-        const std::lock_guard guard(lock_);
-        return std::none_of(voices_.begin(), voices_.end(),
-                            [&](const Voice& v) { return v.samples == samples; }) &&
-               std::none_of(started.begin(), started.end(),
-                            [&](const Voice& v) { return v.samples == samples; });
     });
     const float master = engine_.settings().getInt("sound") == 1 ? 0.f : 1.f;
     const MixVolumes volumes = output.volumes();
@@ -182,6 +188,19 @@ void AudioMixer::update() {
     for (Voice& v : voices_)
         if (const AudioSource* s = v.source.get(); s && !v.oneShot)
             v.volume = s->mute ? 0.f : std::clamp(s->volume, 0.f, 1.f);
+}
+
+std::size_t AudioMixer::bytesHeld() {
+    std::size_t bytes = 0;
+    for (const auto& [path, made] : clips_) {
+        if (made.wait_for(std::chrono::seconds(0)) != std::future_status::ready) continue;
+        const Made& m = made.get();
+        bytes += m.samples->capacity() * sizeof(std::int16_t) + (m.score ? m.score->bytes() : 0);
+    }
+    const std::lock_guard guard(lock_);
+    for (const Voice& v : voices_)
+        if (v.score) bytes += v.score->bytes();
+    return bytes;
 }
 
 void AudioMixer::playEffect(const std::string& clipPath, float volume) {

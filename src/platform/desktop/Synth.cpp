@@ -11,7 +11,7 @@ constexpr double kTwoPi = 6.283185307179586;
 constexpr double kMaxSeconds = 600;  // longer descriptions are mistakes, not music
 constexpr std::size_t kBlock = 4096; // samples mixed at a time
 
-enum class Wave { Sine, Triangle, Square, Noise };
+using Wave = Score::Wave;
 
 std::optional<Wave> waveNamed(const std::string& name) {
     if (name == "sine") return Wave::Sine;
@@ -50,7 +50,7 @@ double oscillator(Wave wave, double phase, std::uint32_t& noise) {
 
 } // namespace
 
-std::optional<std::vector<std::int16_t>> synthesize(const Json& d, std::string& error) {
+std::optional<Score> compose(const Json& d, std::string& error) {
     if (!d.is_object()) {
         error = "a synthesis description is an object with \"voices\"";
         return std::nullopt;
@@ -64,17 +64,9 @@ std::optional<std::vector<std::int16_t>> synthesize(const Json& d, std::string& 
         error = "\"voices\" must be a list of voices";
         return std::nullopt;
     }
-    const auto total = static_cast<std::size_t>(lengthBeats * beat * kSampleRate);
-
-    // Every note with what sounding it needs, read and checked first.
-    struct Note {
-        Wave wave;
-        double attack, release, held, frequency, gain, vibrato;
-        std::size_t first, last; // samples
-        double phase = 0;
-        std::uint32_t noise;
-    };
-    std::vector<Note> notes;
+    Score score;
+    score.length = static_cast<std::size_t>(lengthBeats * beat * kSampleRate);
+    score.gain = static_cast<float>(gain);
     for (std::size_t v = 0; v < d["voices"].size(); ++v) {
         const Json& voice = d["voices"][v];
         const std::string where = "voices/" + std::to_string(v) + ": ";
@@ -109,37 +101,70 @@ std::optional<std::vector<std::int16_t>> synthesize(const Json& d, std::string& 
             const double held = note[1].get<double>() * beat;
             const double noteGain =
                 note.size() == 4 ? std::clamp(note[3].get<double>(), 0.0, 1.0) : 1.0;
-            notes.push_back(
+            score.notes.push_back(
                 {*wave, attack, release, held,
                  440.0 * std::pow(2.0, (note[2].get<double>() - 69) / 12), voiceGain * noteGain,
                  vibrato, static_cast<std::size_t>(start * kSampleRate),
-                 std::min(total, static_cast<std::size_t>((start + held + release) * kSampleRate)),
-                 0, 0x2545F491u + static_cast<std::uint32_t>(v * 7919 + n)});
+                 std::min(score.length,
+                          static_cast<std::size_t>((start + held + release) * kSampleRate)),
+                 0x2545F491u + static_cast<std::uint32_t>(v * 7919 + n)});
         }
     }
+    return score;
+}
 
-    // Mixed a block at a time, so a long theme never needs more than its 16-bit samples.
-    std::vector<std::int16_t> out(total);
-    std::vector<float> block(kBlock);
-    for (std::size_t from = 0; from < total; from += kBlock) {
+Performance::Performance(std::shared_ptr<const Score> score) : score_(std::move(score)) {
+    block_.reserve(std::min(kBlock, score_->length)); // nothing allocated while playing
+    restart();
+}
+
+void Performance::restart() {
+    position_ = 0;
+    sounding_.resize(score_->notes.size());
+    for (std::size_t n = 0; n < sounding_.size(); ++n)
+        sounding_[n] = {0, score_->notes[n].seed};
+}
+
+std::size_t Performance::bytes() const {
+    return sizeof(Performance) + sounding_.capacity() * sizeof(Sounding) +
+           block_.capacity() * sizeof(float);
+}
+
+std::size_t Performance::render(std::int16_t* out, std::size_t count) {
+    const std::size_t total = std::min(score_->length, position_ + count);
+    const std::size_t start = position_;
+    // Mixed a block at a time in float, so a long request never needs more than one block.
+    block_.resize(std::min(kBlock, total - position_));
+    for (std::size_t from = position_; from < total; from += kBlock) {
         const std::size_t to = std::min(total, from + kBlock);
-        std::fill(block.begin(), block.end(), 0.f);
-        for (Note& note : notes) {
+        std::fill(block_.begin(), block_.end(), 0.f);
+        for (std::size_t n = 0; n < sounding_.size(); ++n) {
+            const Score::Note& note = score_->notes[n];
+            Sounding& state = sounding_[n];
             const std::size_t begin = std::max(from, note.first), end = std::min(to, note.last);
             for (std::size_t i = begin; i < end; ++i) {
                 const double t = static_cast<double>(i - note.first) / kSampleRate;
                 double envelope = note.attack > 0 ? std::min(1.0, t / note.attack) : 1.0;
                 if (t > note.held) envelope *= std::max(0.0, 1 - (t - note.held) / note.release);
                 const double wobble = 1 + note.vibrato * 0.01 * std::sin(kTwoPi * 5 * t);
-                note.phase += note.frequency * wobble / kSampleRate;
-                block[i - from] += static_cast<float>(
-                    oscillator(note.wave, note.phase, note.noise) * envelope * note.gain);
+                state.phase += note.frequency * wobble / kSampleRate;
+                block_[i - from] += static_cast<float>(
+                    oscillator(note.wave, state.phase, state.noise) * envelope * note.gain);
             }
         }
         for (std::size_t i = from; i < to; ++i) // a soft limit: chords never clip
-            out[i] = static_cast<std::int16_t>(
-                std::lround(std::tanh(block[i - from] * static_cast<float>(gain)) * 32767.f));
+            out[i - start] = static_cast<std::int16_t>(
+                std::lround(std::tanh(block_[i - from] * score_->gain) * 32767.f));
     }
+    position_ = total;
+    return total - start;
+}
+
+std::optional<std::vector<std::int16_t>> synthesize(const Json& d, std::string& error) {
+    auto score = compose(d, error);
+    if (!score) return std::nullopt;
+    std::vector<std::int16_t> out(score->length);
+    Performance(std::make_shared<const Score>(std::move(*score))).render(out.data(), out.size());
     return out;
 }
 
