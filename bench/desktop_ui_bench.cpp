@@ -2,9 +2,8 @@
 // builds it each frame (without the GPU upload) when nothing changed and when the shapes must be
 // made again, and the hit test of a click over the same list.
 
-#include "platform/core/CoreTypes.h"
-#include "platform/core/Engine.h"
-#include "platform/core/SceneManager.h"
+#include "BenchEngine.h"
+#include "platform/core/GameObject.h"
 #include "platform/desktop/UiPainter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -12,29 +11,17 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiElements.h"
-#include "platform/ui/UiTypes.h"
 
 #include <benchmark/benchmark.h>
-#include <filesystem>
-#include <fstream>
 
 using namespace platform;
 
 namespace {
 
+// A canvas of labelled buttons, twelve to a row.
 class ButtonGrid {
 public:
-    explicit ButtonGrid(int buttons) {
-        registerCoreTypes();
-        registerUiTypes();
-        dir_ = std::filesystem::temp_directory_path() / "quillmoor-desktop-ui-bench";
-        std::filesystem::create_directories(dir_);
-        std::ofstream(dir_ / "Bench.scene.json") << R"({ "scene": "Bench", "objects": [] })";
-        EngineConfig config;
-        config.assetsDir = dir_;
-        config.dataDir = dir_ / "data";
-        engine_ = std::make_unique<Engine>(config);
-        engine_->scenes().loadNow((dir_ / "Bench.scene.json").string());
+    explicit ButtonGrid(int buttons) : engine_("quillmoor-desktop-ui-bench") {
         GameObject& canvas = createGameObject("Canvas");
         canvas.addComponent<Canvas>();
         for (int i = 0; i < buttons; ++i) {
@@ -58,15 +45,9 @@ public:
             text.fontSize = 20;
         }
     }
-    ~ButtonGrid() {
-        engine_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
 
 private:
-    std::filesystem::path dir_;
-    std::unique_ptr<Engine> engine_;
+    bench::BenchEngine engine_;
 };
 
 void BM_UiDrawList(benchmark::State& state) {

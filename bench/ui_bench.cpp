@@ -1,7 +1,6 @@
-#include "platform/core/CoreTypes.h"
-#include "platform/core/Engine.h"
+#include "BenchEngine.h"
 #include "platform/core/Find.h"
-#include "platform/core/SceneManager.h"
+#include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Click.h"
@@ -9,11 +8,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiElements.h"
-#include "platform/ui/UiTypes.h"
 
 #include <benchmark/benchmark.h>
-#include <filesystem>
-#include <fstream>
 
 using namespace platform;
 
@@ -23,17 +19,7 @@ namespace {
 // deep, each with an image and a text label.
 class UiScene {
 public:
-    UiScene(int worldObjects, int buttons) {
-        registerCoreTypes();
-        registerUiTypes();
-        dir_ = std::filesystem::temp_directory_path() / "quillmoor-ui-bench";
-        std::filesystem::create_directories(dir_);
-        std::ofstream(dir_ / "Bench.scene.json") << R"({ "scene": "Bench", "objects": [] })";
-        EngineConfig config;
-        config.assetsDir = dir_;
-        config.dataDir = dir_ / "data";
-        engine_ = std::make_unique<Engine>(config);
-        engine_->scenes().loadNow((dir_ / "Bench.scene.json").string());
+    UiScene(int worldObjects, int buttons) : engine_("quillmoor-ui-bench") {
         for (int i = 0; i < worldObjects; ++i)
             createGameObject("Prop");
         GameObject& canvas = createGameObject("Canvas");
@@ -50,11 +36,6 @@ public:
             child(button, "Label").addComponent<Text>();
         }
     }
-    ~UiScene() {
-        engine_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
 
 private:
     static GameObject& child(GameObject& parent, const char* name) {
@@ -62,8 +43,7 @@ private:
         go.transform().setParent(&parent.transform());
         return go;
     }
-    std::filesystem::path dir_;
-    std::unique_ptr<Engine> engine_;
+    bench::BenchEngine engine_;
 };
 
 // The draw list the desktop renderer builds each frame.

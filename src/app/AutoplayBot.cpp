@@ -21,7 +21,6 @@
 #include "platform/ui/Selectable.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <string_view>
 
 namespace app {
@@ -47,6 +46,9 @@ constexpr float kRepressWait = 0.5f;
 // the frame a menu scene arrives would come before the menu's own start (which sets the level
 // index and locks the level buttons), so the level chosen would be lost.
 constexpr float kMenuSettle = 0.5f;
+// How often the bot looks through the scenes for guidance goals again (a walk over every
+// object, a thousand in the furnished house); in between it checks the goals it knows.
+constexpr float kGoalSearchPeriod = 1;
 // A goal that moved further than this since the path was planned gets a new path.
 constexpr float kGoalMoved = 0.25f;
 // Corners kept without reallocating; Detour's corridors in the house have a handful.
@@ -90,10 +92,11 @@ const platform::Selectable* control(const std::string& path) {
     return go ? go->getComponent<platform::Selectable>() : nullptr;
 }
 
-// Whether a touch would reach the control now. The usual refusals (switched off, faded out,
-// covered by a group that takes no touches) are seen without building the refusal's text.
+// Whether a touch would reach the control now. The usual refusals (switched off, locked, faded
+// out by a group that takes no touches) are seen here without allocating, which the refusal's
+// text and the kit's group walk do; the full test decides only for a control that passes them.
 bool reachable(const platform::Selectable& c) {
-    if (!c.gameObject().activeInHierarchy() || !c.isInteractable()) return false;
+    if (!c.gameObject().activeInHierarchy() || !c.interactable) return false;
     for (const platform::Transform* t = &c.transform(); t; t = t->parent())
         if (const auto* group = t->gameObject().getComponent<platform::CanvasGroup>()) {
             if (!group->blocksRaycasts || !group->interactable) return false;
@@ -108,10 +111,19 @@ platform::Transform* playerTransform() {
     return nullptr;
 }
 
+// k / 1000 as the transcript's "%.3f" writes it and a replay reads it back: the division is
+// correctly rounded, so this is the double nearest the printed decimal, as the parse gives.
 float quantise(float value) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.3f", std::round(value * kStickQuantum) / kStickQuantum);
-    return static_cast<float>(std::strtod(buf, nullptr));
+    return static_cast<float>(std::round(static_cast<double>(value) * kStickQuantum) /
+                              kStickQuantum);
+}
+
+// Every PathTarget at or below t, shown or not, in hierarchy order. Reads the hierarchy in place
+// (the engine's object walk copies each list of children it visits).
+void collectGoals(const platform::Transform& t, std::vector<platform::Ref<PathTarget>>& out) {
+    if (PathTarget* goal = t.gameObject().getComponent<PathTarget>()) out.emplace_back(goal);
+    for (const platform::Transform* child : t.children())
+        collectGoals(*child, out);
 }
 
 platform::Vector3 flat(platform::Vector3 v) {
@@ -280,6 +292,7 @@ void AutoplayBot::inLevel() {
         levelHasGoals_ = !activity->gameObject().getComponentsInChildren<PathTarget>(true).empty();
         runOn_ = false;
         pathGoal_.reset();
+        goalsFoundAt_ = -1;
         progress("level " + std::to_string(level_selection_script::level + 1) + " (" +
                  activity->gameObject().name() + ") started at frame " + std::to_string(frame()));
     }
@@ -304,7 +317,7 @@ void AutoplayBot::inLevel() {
     }
     if (pressFirstOffered()) return;
 
-    if (const PathTarget* goal = platform::findObjectOfType<PathTarget>()) {
+    if (const PathTarget* goal = activeGoal()) {
         walkTo(goal->gameObject());
         return;
     }
@@ -347,6 +360,19 @@ bool AutoplayBot::pressFirstOffered() {
             return true;
         }
     return false;
+}
+
+const PathTarget* AutoplayBot::activeGoal() {
+    if (goalsFoundAt_ < 0 || now() - goalsFoundAt_ >= kGoalSearchPeriod) {
+        goalsFoundAt_ = now();
+        goals_.clear();
+        for (const auto& scene : engine_.scenes().loaded())
+            for (platform::GameObject* root : scene->rootObjects())
+                collectGoals(root->transform(), goals_);
+    }
+    for (const auto& goal : goals_)
+        if (const PathTarget* t = goal.get(); t && t->gameObject().activeInHierarchy()) return t;
+    return nullptr;
 }
 
 void AutoplayBot::plan(const platform::GameObject& goal, platform::Vector3 from) {

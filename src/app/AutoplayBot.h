@@ -10,6 +10,9 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
+
+class PathTarget;
 
 namespace platform {
 class Engine;
@@ -38,12 +41,12 @@ struct AutoplayPlan {
 //   otherwise, on a level whose activity holds no goal at all (an empty shell), once its HUD has
 //   been up for a while, the skip button; a level with goals is never skipped, and one between
 //   two of its steps (a countdown, a fade) is waited for.
-// Cost per frame in a level: a handful of cached button checks and one search for the active
-// goal; the navigation path is planned again only when the goal changes or moves, when the
-// player gets control back (after a cutscene, a focus shot or a teleport) or when it makes no
-// headway. Nothing is allocated per frame once warm.
-// It finishes when the last requested level is won and the main menu is back, or fails when one
-// level takes longer than levelTimeLimit, naming the step it was on and where the player stood.
+// Cost per frame in a level: a handful of cached button checks and a look at the level's goals; the
+// navigation path is planned again only when the goal changes or moves, when the player gets
+// control back (after a cutscene, a focus shot or a teleport) or when it makes no headway. Nothing
+// is allocated per frame once warm. It finishes when the last requested level is won and the main
+// menu is back, or fails when one level takes longer than levelTimeLimit, naming the step it was on
+// and where the player stood.
 class AutoplayBot {
 public:
     AutoplayBot(platform::Engine& engine, AutoplayPlan plan);
@@ -63,6 +66,7 @@ private:
     void inLevel();
     bool pressFirstOffered();
     void chooseLevel();
+    const PathTarget* activeGoal();
     void walkTo(const platform::GameObject& goal);
     void plan(const platform::GameObject& goal, platform::Vector3 from);
     void stick(float h, float v);
@@ -101,6 +105,10 @@ private:
     float menuSince_ = 0;
     int lastClick_ = -1; // the control pressed last, and when
     float lastClickAt_ = 0;
+    // Every guidance goal of the loaded scenes, shown or not, in scene order: looked for again
+    // once a second (goals made at run time), checked for the shown one every frame.
+    std::vector<platform::Ref<PathTarget>> goals_;
+    float goalsFoundAt_ = -1;
     // The walk: the path to the goal it was planned for, and the next corner to head for.
     platform::NavMeshPath path_;
     std::size_t corner_ = 0;

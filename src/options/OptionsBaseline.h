@@ -6,8 +6,6 @@
 // Game code only.
 
 #include "platform/core/Component.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/Object.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
@@ -24,12 +22,6 @@ public:
     platform::Vector2 size;                           // of its RectTransform (sizeDelta)
     platform::Gradient gradient;                      // of its guidance line
     float width = 0;
-
-    // The contrast ring drawn behind this object (the action button) comes and goes with it.
-    platform::Ref<platform::GameObject> ring;
-    bool showRing = false;
-    void OnEnable() override;
-    void OnDisable() override;
 };
 
 } // namespace options

@@ -11,7 +11,6 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Find.h"
 #include "platform/core/Log.h"
-#include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/Bindings.h"
 #include "platform/input/OnScreenControls.h"
@@ -28,7 +27,6 @@ namespace {
 constexpr float kOutlineMargin = 14; // canvas units the contrast ring stands out round the button
 constexpr float kContrastLineWidth = 1.6f;            // times the guidance line's laid-out width
 const platform::Color kContrastColor{1, 0.85f, 0, 1}; // yellow reads on both light floors and dark
-const char* const kOutlineName = "ContrastOutline";
 
 OptionsBaseline& baselineOf(platform::GameObject& go) {
     auto* b = go.getComponent<OptionsBaseline>();
@@ -65,53 +63,43 @@ void controls(platform::GameObject& go, const GameOptions& o) {
     }
 }
 
-// A ring in the contrast colour just behind the action button: a sibling drawn before it.
+// A ring in the contrast colour round the action button, made of the button's own parts so the
+// scene keeps the same objects (recordings compare them): the button's image grows by the ring's
+// width in the contrast colour, and its label takes the button's own colour, inset by as much.
+// A Button on the label makes it draw the control's round shape; it takes no touches.
 void outline(platform::Button& button, bool on) {
     platform::GameObject& go = button.gameObject();
-    platform::Transform* parent = go.transform().parent();
-    if (!parent) return;
-    platform::GameObject* ring = nullptr;
-    for (platform::Transform* child : parent->children())
-        if (child->gameObject().name() == kOutlineName) ring = &child->gameObject();
-    if (!ring && !on) return;
-    const auto* rect = go.getComponent<platform::RectTransform>();
-    if (!ring) {
-        ring = &platform::createGameObjectIn(*go.scene(), kOutlineName);
-        ring->transform().setParent(parent, false);
-        ring->addComponent<platform::RectTransform>();
-        auto& image = ring->addComponent<platform::Image>();
-        image.raycastTarget = false;
-        // A Button draws the round control shape; with no graphic taking touches it is never hit.
-        ring->addComponent<platform::Button>();
+    auto* rect = go.getComponent<platform::RectTransform>();
+    auto* image = go.getComponent<platform::Image>();
+    platform::Text* text = go.getComponentInChildren<platform::Text>(true);
+    if (!rect || !image || !text || &text->gameObject() == &go) return;
+    platform::GameObject& label = text->gameObject();
+    auto* labelRect = label.getComponent<platform::RectTransform>();
+    if (!labelRect) return;
+    const OptionsBaseline& b = baselineOf(go);
+    const OptionsBaseline& lb = baselineOf(label);
+    auto* inner = label.getComponent<platform::Image>();
+    if (!on) {
+        rect->sizeDelta = b.size;
+        image->color = b.color;
+        labelRect->sizeDelta = lb.size;
+        if (inner) inner->setEnabled(false);
+        return;
     }
-    if (rect)
-        if (auto* r = ring->getComponent<platform::RectTransform>()) {
-            r->anchorMin = rect->anchorMin;
-            r->anchorMax = rect->anchorMax;
-            r->pivot = rect->pivot;
-            r->anchoredPosition = rect->anchoredPosition;
-            r->sizeDelta =
-                rect->sizeDelta + platform::Vector2{2 * kOutlineMargin, 2 * kOutlineMargin};
-        }
-    ring->getComponent<platform::Image>()->color = kContrastColor;
-    ring->transform().setSiblingIndex(go.transform().getSiblingIndex());
-    OptionsBaseline& b = baselineOf(go);
-    b.ring = platform::Ref<platform::GameObject>(ring);
-    b.showRing = on;
-    ring->SetActive(on && go.activeSelf());
+    const platform::Vector2 margin{2 * kOutlineMargin, 2 * kOutlineMargin};
+    rect->sizeDelta = b.size + margin;
+    image->color = kContrastColor;
+    labelRect->sizeDelta = lb.size - margin;
+    if (!inner) {
+        inner = &label.addComponent<platform::Image>();
+        inner->raycastTarget = false;
+        label.addComponent<platform::Button>();
+    }
+    inner->setEnabled(true);
+    inner->color = b.color;
 }
 
 } // namespace
-
-void OptionsBaseline::OnEnable() {
-    if (platform::GameObject* r = ring.get()) r->SetActive(showRing);
-}
-
-void OptionsBaseline::OnDisable() {
-    if (platform::GameObject* r = ring.get()) r->SetActive(false);
-}
-
-namespace {} // namespace
 
 OptionsStore::OptionsStore(platform::Engine& engine) : engine_(engine) {
     engine_.scenes().sceneLoaded.push_back([this](platform::Scene&, platform::LoadSceneMode) {

@@ -3,10 +3,12 @@
 // by pixel statistics per region (drivers differ in the last bit, so no stored images).
 // QM_UPDATE_SCREENSHOTS=1 copies the screenshots to docs/screenshots/.
 
+#include "app/PlayCommand.h"
 #include "support/RunExe.h"
 #include "support/TempDir.h"
 #include "support/VirtualDisplay.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -82,6 +84,16 @@ bool shirtTeal(Pixel p) {
     return p.r < 90 && p.g > 90 && p.b > 90 && std::abs(p.g - p.b) < 40;
 }
 
+bool grey(Pixel p) {
+    return std::abs(p.r - p.g) < 12 && std::abs(p.g - p.b) < 12;
+}
+bool saturated(Pixel p) {
+    return std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}) > 90;
+}
+bool shadowed(Pixel p) {
+    return p.r < 110 && p.g < 110 && p.b < 120;
+}
+
 bool red(Pixel p) {
     return p.r > 180 && p.g < 90 && p.b < 90;
 }
@@ -132,6 +144,7 @@ TEST(PlayWindow, SplashToFirstLevelAndMissionComplete) {
         {"main-menu", "the Play button", 470, 240, 810, 260, buttonBlue, 0.95},
         {"main-menu", "the Play label", 600, 265, 680, 295, bright, 0.1},
         {"main-menu", "the Exit button", 530, 595, 750, 605, buttonBlue, 0.95},
+        {"main-menu", "the Options button", 40, 638, 220, 648, buttonBlue, 0.95},
         {"level-selection", "Level 1, unlocked", 170, 290, 230, 320, buttonBlue, 0.95},
         {"level-selection", "Level 2, locked", 390, 290, 450, 320, buttonBlue, 0},
         {"level-selection", "the heading", 390, 80, 890, 140, bright, 0.15},
@@ -189,7 +202,8 @@ TEST(PlayWindow, LineStripsAndParticles) {
     EXPECT_LT(image.share(100, 500, 1180, 700, yellow), 0.001) << "nothing yellow on the floor";
 }
 
-// The options panel opened from the pause panel of a level: the music volume lowered and the
+// The options panel opened from the pause panel of a level (once the first level's arrival has
+// handed the controls over): the music volume lowered and the
 // largest text chosen with the mouse at 800x450; a second start at 1920x1080 finds both again.
 // QM_UPDATE_SCREENSHOTS=1 copies the two panels to docs/screenshots/.
 TEST(PlayWindow, OptionsFromThePausePanelStayAfterARestart) {
@@ -201,8 +215,8 @@ TEST(PlayWindow, OptionsFromThePausePanelStayAfterARestart) {
     const auto large = dir.path() / "options-1920x1080.png";
     const auto first = qmtest::runQuillmoor(
         "play --scene House --data-dir '" + data.string() +
-        "' --size 800x450 --fixed-dt 0.05 --frames 120"
-        " --scenario tests/desktop/scenarios/options_pause.jsonl --screenshot 112:'" +
+        "' --size 800x450 --fixed-dt 0.05 --frames 270"
+        " --scenario tests/desktop/scenarios/options_pause.jsonl --screenshot 262:'" +
         small.string() + "'");
     ASSERT_EQ(first.exitCode, 0) << first.output;
     EXPECT_THAT(first.output, ::testing::Not(::testing::HasSubstr("refused")));
@@ -213,8 +227,8 @@ TEST(PlayWindow, OptionsFromThePausePanelStayAfterARestart) {
 
     const auto second = qmtest::runQuillmoor(
         "play --scene House --data-dir '" + data.string() +
-        "' --size 1920x1080 --fixed-dt 0.05 --frames 110"
-        " --scenario tests/desktop/scenarios/options_again.jsonl --screenshot 102:'" +
+        "' --size 1920x1080 --fixed-dt 0.05 --frames 260"
+        " --scenario tests/desktop/scenarios/options_again.jsonl --screenshot 252:'" +
         large.string() + "'");
     ASSERT_EQ(second.exitCode, 0) << second.output;
     EXPECT_THAT(second.output,
@@ -254,4 +268,65 @@ TEST(PlayWindow, OptionsFromThePausePanelStayAfterARestart) {
             std::filesystem::copy_file(shot, docs / shot.filename(),
                                        std::filesystem::copy_options::overwrite_existing);
     }
+}
+
+// Three television screens (tests/desktop/scenes/Screens.scene.json) drawn with the
+// display options a player would pick for a slow machine: the 3D view at half resolution, no
+// shadows. The picture is still the window's full size and lit; each clip shows bars of its
+// own, a screen without a clip shows grey noise.
+TEST(PlayWindow, HalfRenderScaleWithoutShadowsAndVideoScreens) {
+    const VirtualDisplay display;
+    QM_NEED_DISPLAY(display);
+    qmtest::TempDir dir;
+    const auto file = dir.path() / "screens.png";
+    app::PlayOptions options;
+    options.run.assetsDir = std::filesystem::path(QM_SOURCE_DIR) / "assets";
+    options.run.dataDir = dir.path() / "data";
+    options.run.scene =
+        (std::filesystem::path(QM_SOURCE_DIR) / "tests/desktop/scenes/Screens.scene.json").string();
+    options.fixedDt = 0.05f;
+    options.frames = 40;
+    options.screenshots = {"39:" + file.string()};
+    // The player's options file asks for them; the play command hands them to the window.
+    std::filesystem::create_directories(options.run.dataDir);
+    std::ofstream(options.run.dataDir / "options.json")
+        << R"({"version": 1, "renderScale": 50, "shadows": "off"})";
+    // In a child process: the window, SDL and Mesa stay out of the test's own process (and its
+    // leak check, which Mesa's allocations kept until exit would trip).
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(app::runPlay(options));
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    const Screenshot image(file);
+    ASSERT_TRUE(image.loaded());
+    EXPECT_EQ(image.width(), 1280) << "the 3D view is scaled up to the window";
+    EXPECT_EQ(image.height(), 720);
+    EXPECT_LT(image.share(0, 480, 1280, 720, dark), 0.01) << "the floor is lit";
+    EXPECT_LT(image.share(300, 545, 1150, 565, shadowed), 0.01) << "shadows are off";
+    const int tvs[] = {297, 640, 983}; // News, Cartoons, no clip
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_GE(image.share(tvs[i] - 130, 290, tvs[i] + 130, 430, saturated), 0.8)
+            << "screen " << i << " shows colour bars";
+        EXPECT_GE(image.colourCount(tvs[i] - 130, 290, tvs[i] + 130, 430), 5) << "screen " << i;
+    }
+    EXPECT_GE(image.share(tvs[2] - 130, 290, tvs[2] + 130, 430, grey), 0.9) << "no clip: noise";
+    int differing = 0, all = 0;
+    for (int y = 290; y < 430; y += 4)
+        for (int dx = -130; dx < 130; dx += 4, ++all) {
+            const auto at = [&](int x) {
+                Pixel p{};
+                image.share(x, y, x + 1, y + 1, [&p](Pixel q) {
+                    p = q;
+                    return true;
+                });
+                return p;
+            };
+            const Pixel a = at(tvs[0] + dx), b = at(tvs[1] + dx);
+            differing += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60;
+        }
+    EXPECT_GT(differing, all / 2) << "another clip shows another picture";
 }

@@ -33,7 +33,7 @@ TEST(RecordWindow, AWindowRunReplaysHeadlessIdenticallyAndAChangedSettingIsNamed
     std::ofstream(data / "settings.json") << R"({"sound": 1, "coin": 300})";
     const auto file = dir.path() / "run.jsonl";
     const auto r = qmtest::runQuillmoor(
-        "play --data-dir '" + data.string() + "' --scene MainMenu --size 640x360 --scenario " +
+        "play --data-dir '" + data.string() + "' --scene MainMenu --size 320x180 --scenario " +
         "tests/desktop/scenarios/record_mission.jsonl --record '" + file.string() + "'");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_THAT(r.output, ContainsRegex(R"(\[record\] 3001 frames, [0-9]+ checkpoints)"));
@@ -48,7 +48,8 @@ TEST(RecordWindow, AWindowRunReplaysHeadlessIdenticallyAndAChangedSettingIsNamed
         steps.insert(text.substr(at + 9, text.find_first_of(",]", at + 9) - at - 9));
     EXPECT_GT(steps.size(), 1u) << "frame times vary in a window";
 
-    for (int i = 0; i < 10; ++i) {
+    // Three replays here; the in-process house recording replays ten times in a row.
+    for (int i = 0; i < 3; ++i) {
         const auto replay = qmtest::runQuillmoor("run --scenario '" + file.string() + "'");
         ASSERT_EQ(replay.exitCode, 0) << "replay " << i + 1 << "\n" << replay.output;
         EXPECT_THAT(replay.output,

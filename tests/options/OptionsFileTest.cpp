@@ -196,6 +196,14 @@ protected:
         return go ? *go : *scene->rootObjects().front();
     }
     int fontOf(const char* path) { return at(path).getComponent<platform::Text>()->fontSize; }
+    std::size_t countObjects() {
+        std::size_t n = 0;
+        platform::forEachObject([&](platform::GameObject&) {
+            ++n;
+            return false;
+        });
+        return n;
+    }
 };
 
 TEST_F(OptionsInLevelTest, TextsControlsAndContrastFollowAndComeBackExactly) {
@@ -203,6 +211,11 @@ TEST_F(OptionsInLevelTest, TextsControlsAndContrastFollowAndComeBackExactly) {
     const int action = fontOf("HUD/Controls/ActionButton/Label");
     const float box = at("HUD/DialogueBox").getComponent<platform::RectTransform>()->sizeDelta.y;
     const float jumpAlpha = at("HUD/Controls/JumpButton").getComponent<platform::Image>()->color.a;
+    const platform::Color buttonColor =
+        at("HUD/Controls/ActionButton").getComponent<platform::Image>()->color;
+    const float buttonSize =
+        at("HUD/Controls/ActionButton").getComponent<platform::RectTransform>()->sizeDelta.x;
+    const std::size_t objects = countObjects();
     GameOptions o;
     o.textSize = TextSize::Largest;
     o.controlsSize = 150;
@@ -216,15 +229,18 @@ TEST_F(OptionsInLevelTest, TextsControlsAndContrastFollowAndComeBackExactly) {
     EXPECT_FLOAT_EQ(at("HUD/Controls/JumpButton").transform().localScale().x, 1.5f);
     EXPECT_FLOAT_EQ(at("HUD/Controls/JumpButton").getComponent<platform::Image>()->color.a,
                     jumpAlpha * 0.5f);
-    platform::GameObject& button = at("HUD/Controls/ActionButton");
-    EXPECT_EQ(at("HUD/Controls/ContrastOutline").activeSelf(), button.activeSelf());
-    button.SetActive(true);
-    EXPECT_TRUE(at("HUD/Controls/ContrastOutline").activeSelf()) << "a ring behind the button";
-    button.SetActive(false);
-    EXPECT_FALSE(at("HUD/Controls/ContrastOutline").activeSelf()) << "it goes with the button";
-    button.SetActive(true);
-    EXPECT_LT(at("HUD/Controls/ContrastOutline").transform().getSiblingIndex(),
-              at("HUD/Controls/ActionButton").transform().getSiblingIndex());
+    // The ring is the button's own image grown in the contrast colour, its label the inner disc:
+    // the level keeps the same objects.
+    const auto* ring = at("HUD/Controls/ActionButton").getComponent<platform::Image>();
+    const auto* disc = at("HUD/Controls/ActionButton/Label").getComponent<platform::Image>();
+    ASSERT_TRUE(disc);
+    EXPECT_TRUE(disc->enabled());
+    EXPECT_EQ(disc->color, buttonColor);
+    EXPECT_NE(ring->color, buttonColor);
+    EXPECT_FLOAT_EQ(
+        at("HUD/Controls/ActionButton").getComponent<platform::RectTransform>()->sizeDelta.x,
+        buttonSize + 28);
+    EXPECT_EQ(objects, countObjects());
 
     for (int i = 0; i < 3; ++i) { // back and forth: no drift
         store().set(GameOptions{});
@@ -237,7 +253,11 @@ TEST_F(OptionsInLevelTest, TextsControlsAndContrastFollowAndComeBackExactly) {
     EXPECT_FLOAT_EQ(at("HUD/Controls/JumpButton").transform().localScale().x, 1);
     EXPECT_FLOAT_EQ(at("HUD/Controls/JumpButton").getComponent<platform::Image>()->color.a,
                     jumpAlpha);
-    EXPECT_FALSE(at("HUD/Controls/ContrastOutline").activeSelf());
+    EXPECT_FALSE(disc->enabled());
+    EXPECT_EQ(ring->color, buttonColor);
+    EXPECT_FLOAT_EQ(
+        at("HUD/Controls/ActionButton").getComponent<platform::RectTransform>()->sizeDelta.x,
+        buttonSize);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/desktop/AudioMixer.h"
+#include "platform/desktop/DisplayOptions.h"
 #include "platform/desktop/Gl.h"
 #include "platform/desktop/InputMapper.h"
 #include "platform/desktop/Pipeline.h"
@@ -21,9 +22,11 @@
 #include <SDL.h>
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
+#include <thread>
 
 namespace platform::desktop {
 namespace {
@@ -49,12 +52,37 @@ struct ImGuiBackends {
     ImGuiBackends& operator=(const ImGuiBackends&) = delete;
 };
 
+// ImGui's OpenGL back end uploads the font atlas as RGBA, 8 MB for three sizes of two faces. Its
+// glyphs are white with their coverage in alpha, so one channel holds them: the same texture is
+// given a single channel, read back as white with that alpha. Call after the back end has made
+// the texture and before the atlas's CPU copies are cleared.
+void shrinkFontTexture() {
+    ImGuiIO& io = ImGui::GetIO();
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);
+    if (!pixels || !io.Fonts->TexID) return;
+    glBindTexture(GL_TEXTURE_2D,
+                  static_cast<GLuint>(reinterpret_cast<std::intptr_t>(io.Fonts->TexID)));
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+}
+
 } // namespace
 
 DesktopResult run(Engine& engine, const DesktopConfig& config) {
     DesktopResult result;
     std::string error;
-    auto window = Window::open(config.title, config.width, config.height, config.fullscreen, error);
+    if (config.fullscreen) {
+        DisplayOptions options = displayOptions();
+        options.fullscreen = true;
+        setDisplayOptions(options);
+    }
+    auto window =
+        Window::open(config.title, config.width, config.height, displayOptions().fullscreen, error);
     if (!window) {
         logError("The game window did not open: " + error);
         result.exitCode = 1;
@@ -110,10 +138,16 @@ DesktopResult run(Engine& engine, const DesktopConfig& config) {
                     events.focus.push_back(!paused);
                 }
             }
-            if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat)
-                window->toggleFullscreen();
-            if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F9 && !e.key.repeat)
-                ++events.marks;
+            if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+                if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
+                    DisplayOptions options = displayOptions();
+                    options.fullscreen = !options.fullscreen;
+                    setDisplayOptions(options);
+                }
+                if (e.key.keysym.scancode == SDL_SCANCODE_F9) ++events.marks;
+                if (e.key.keysym.scancode == SDL_SCANCODE_F3)
+                    renderer.setNavigationOverlay(!renderer.navigationOverlay());
+            }
             input.handle(e, painter);
         }
         if (!running) break;
@@ -140,8 +174,16 @@ DesktopResult run(Engine& engine, const DesktopConfig& config) {
         engine.step(dt);
         audio.update();
 
+        // The options as they stand now: an options panel may have changed them this step.
+        const DisplayOptions options = displayOptions();
+        window->setFullscreen(options.fullscreen);
+        window->setVsync(options.vsync);
         window->drawableSize(width, height);
-        if (!renderer.render(width, height, Time::deltaTime())) {
+        const std::vector<ui::Element> elements = ui::elements();
+        // Under a full-screen opaque fader or loading screen the 3D view would not be seen.
+        const bool hidden =
+            hidesScreen(elements, static_cast<float>(width), static_cast<float>(height));
+        if (hidden || !renderer.render(width, height, Time::deltaTime(), options)) {
             glViewport(0, 0, width, height);
             applyPipeline(Pipeline::Opaque);
             glClearColor(0.08f, 0.1f, 0.16f, 1);
@@ -154,12 +196,15 @@ DesktopResult run(Engine& engine, const DesktopConfig& config) {
         const bool inLevel = findGameObjectWithTag("Player") != nullptr;
 
         ImGui_ImplOpenGL3_NewFrame();
-        // The font atlas lives on the GPU from the first frame on; its CPU copies (some 20 MB
-        // for three sizes of two faces) can go.
-        if (frame == 0) ImGui::GetIO().Fonts->ClearTexData();
+        // The font atlas lives on the GPU from the first frame on, in one channel; its CPU copies
+        // (some 10 MB for three sizes of two faces) can go.
+        if (frame == 0) {
+            shrinkFontTexture();
+            ImGui::GetIO().Fonts->ClearTexData();
+        }
         ImGui_ImplSDL2_NewFrame();
         painter.begin(width, height, dt);
-        painter.paintElements(ui::elements(), input.pointerLook());
+        painter.paintElements(elements, input.pointerLook());
         painter.paintGuiButtons(input.pointerPosition(), input.pointerDown());
         if (inLevel && bindings.version() != hintVersion) {
             hintVersion = bindings.version();
@@ -177,6 +222,9 @@ DesktopResult run(Engine& engine, const DesktopConfig& config) {
                 result.exitCode = 1;
             }
         window->swap();
+        if (options.frameCap > 0)
+            std::this_thread::sleep_until(frameStart +
+                                          std::chrono::duration<double>(1.0 / options.frameCap));
         result.frames.milliseconds.push_back(
             std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
         if (engine.quitRequested()) running = false;

@@ -4,8 +4,10 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Mathf.h"
+#include "platform/physics/Physics.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace platform::desktop {
@@ -15,10 +17,51 @@ constexpr float kRunSpeed = 4.f;      // m/s at which the stride is a full run
 constexpr float kStrideLength = 1.3f; // metres per stride cycle at walking pace
 constexpr float kLandingTime = 0.25f; // seconds of crouch after touching down
 
-// A friendly palette: warm skin, a teal top, navy trousers.
+// A friendly palette: warm skin, a teal top, navy trousers for the player; every other character
+// wears one of the other outfits, chosen by its name, so a family reads apart at a glance.
 enum PaletteIndex { Skin, Shirt, Trousers, Shoes, Hair, Eyes };
-const Color kPalette[] = {{0.96f, 0.78f, 0.64f}, {0.16f, 0.62f, 0.66f}, {0.2f, 0.26f, 0.46f},
-                          {0.22f, 0.2f, 0.2f},   {0.38f, 0.23f, 0.13f}, {0.1f, 0.1f, 0.12f}};
+using Palette = std::array<Color, 6>;
+constexpr Palette kOutfits[] = {
+    {{{0.96f, 0.78f, 0.64f},
+      {0.16f, 0.62f, 0.66f},
+      {0.2f, 0.26f, 0.46f},
+      {0.22f, 0.2f, 0.2f},
+      {0.38f, 0.23f, 0.13f},
+      {0.1f, 0.1f, 0.12f}}},
+    {{{0.93f, 0.74f, 0.6f},
+      {0.9f, 0.42f, 0.38f},
+      {0.36f, 0.3f, 0.42f},
+      {0.3f, 0.18f, 0.16f},
+      {0.2f, 0.12f, 0.08f},
+      {0.1f, 0.1f, 0.12f}}},
+    {{{0.86f, 0.66f, 0.52f},
+      {0.36f, 0.6f, 0.3f},
+      {0.46f, 0.38f, 0.3f},
+      {0.18f, 0.16f, 0.16f},
+      {0.16f, 0.14f, 0.13f},
+      {0.1f, 0.1f, 0.12f}}},
+    {{{0.98f, 0.82f, 0.68f},
+      {0.98f, 0.78f, 0.22f},
+      {0.3f, 0.44f, 0.7f},
+      {0.8f, 0.22f, 0.2f},
+      {0.62f, 0.4f, 0.2f},
+      {0.1f, 0.1f, 0.12f}}},
+    {{{0.8f, 0.6f, 0.46f},
+      {0.58f, 0.4f, 0.7f},
+      {0.24f, 0.24f, 0.28f},
+      {0.2f, 0.2f, 0.22f},
+      {0.1f, 0.08f, 0.07f},
+      {0.1f, 0.1f, 0.12f}}},
+};
+
+const Palette& outfitOf(const GameObject& go) {
+    if (go.tag() == "Player") return kOutfits[0];
+    // FNV-1a over the name: stable across runs and machines, unlike std::hash.
+    std::uint32_t h = 2166136261u;
+    for (const unsigned char c : go.name())
+        h = (h ^ c) * 16777619u;
+    return kOutfits[1 + h % (std::size(kOutfits) - 1)];
+}
 
 float param(const Animator& a, const char* name, float fallback) {
     const auto& c = a.runtimeAnimatorController;
@@ -38,10 +81,11 @@ Vector3 limbDirection(float pitch, float roll) {
 
 class Builder {
 public:
-    Builder(const Matrix4x4& root, std::vector<BodyPart>& out) : root_(root), out_(out) {}
+    Builder(const Matrix4x4& root, const Palette& palette, std::vector<BodyPart>& out)
+        : root_(root), palette_(palette), out_(out) {}
 
     void part(Primitive shape, Vector3 centre, Quaternion rotation, Vector3 size, PaletteIndex c) {
-        out_.push_back({shape, root_ * Matrix4x4::trs(centre, rotation, size), kPalette[c], c});
+        out_.push_back({shape, root_ * Matrix4x4::trs(centre, rotation, size), palette_[c], c});
     }
     // A rounded limb from `from` along `dir` for `length`, `thickness` across.
     Vector3 limb(Vector3 from, Vector3 dir, float length, float thickness, PaletteIndex c) {
@@ -53,6 +97,7 @@ public:
 
 private:
     Matrix4x4 root_;
+    const Palette& palette_;
     std::vector<BodyPart>& out_;
 };
 
@@ -138,7 +183,9 @@ void HumanoidPoser::pose(Animator& animator, float dt, std::vector<BodyPart>& ou
     const float bob = std::abs(c) * 0.04f * moving + std::sin(g.clock * 2.2f) * 0.006f;
     const float lean = 0.08f * moving + 0.14f * running;
 
-    Builder b(t.localToWorldMatrix(), out);
+    // Drawn where the physics kit puts the body this frame, between its fixed steps.
+    const Matrix4x4 root = Physics::renderMatrix(t);
+    Builder b(root, outfitOf(animator.gameObject()), out);
     const float hipY = 0.9f - crouch + bob;
     const Quaternion torsoTilt = Quaternion::euler(lean * 57.3f, 0, -turn * 4);
 
@@ -182,7 +229,7 @@ void HumanoidPoser::pose(Animator& animator, float dt, std::vector<BodyPart>& ou
         const AvatarIKGoal goal = side < 0 ? AvatarIKGoal::LeftHand : AvatarIKGoal::RightHand;
         const float weight = animator.GetIKPositionWeight(goal);
         if (weight > 0.01f) {
-            const Vector3 target = t.inverseTransformPoint(animator.GetIKPosition(goal));
+            const Vector3 target = root.inverse().multiplyPoint3x4(animator.GetIKPosition(goal));
             const Vector3 rest = shoulder + Vector3{0.05f * fs, -0.5f, 0.1f};
             reach(b, shoulder, Vector3::lerp(rest, target, weight), 0.28f, 0.27f, fs);
             continue;

@@ -56,12 +56,13 @@ in vec3 vSunlit;
 in float vAlpha;
 in vec3 vShadowCoord;
 uniform sampler2DShadow uShadowMap;
+uniform float uShadows; // 0: shadows off, the sun reaches every face turned to it
 out vec4 fragColor;
 void main() {
     vec3 p = vShadowCoord;
     float lit = 1.0;
     if (p.z < 0.0) lit = 0.0;
-    else if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0)
+    else if (uShadows > 0.0 && p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0)
         lit = texture(uShadowMap, p); // linear filtering blends the four nearest texels
     fragColor = vec4(vBase + vSunlit * lit, vAlpha);
 }

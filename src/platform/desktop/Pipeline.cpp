@@ -22,8 +22,13 @@ void applyPipeline(Pipeline pipeline) {
     } else {
         glDisable(GL_BLEND);
     }
-    // Scene meshes are drawn from both sides: authored data does not promise a winding.
-    glDisable(GL_CULL_FACE);
+    if (pipeline == Pipeline::Shadow || pipeline == Pipeline::Opaque) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+    } else {
+        glDisable(GL_CULL_FACE);
+    }
+    setMirrored(false);
     if (pipeline != Pipeline::Overlay) glDisable(GL_SCISSOR_TEST);
     if (pipeline == Pipeline::Shadow) {
         glEnable(GL_POLYGON_OFFSET_FILL);
@@ -33,6 +38,10 @@ void applyPipeline(Pipeline pipeline) {
         glDisable(GL_POLYGON_OFFSET_FILL);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     }
+}
+
+void setMirrored(bool mirrored) {
+    glFrontFace(mirrored ? GL_CCW : GL_CW);
 }
 
 } // namespace platform::desktop

@@ -13,6 +13,10 @@ enum class Pipeline {
     Overlay,     // 2D on top: no depth, alpha blending, scissor allowed
 };
 
+// Opaque and shadow passes cull back faces (clockwise is the front, as the built-in shapes and
+// the static batch wind); the others draw both sides. Resets the winding to unmirrored.
 void applyPipeline(Pipeline pipeline);
+// For a model matrix that mirrors (a negative scale): its triangles wind the other way round.
+void setMirrored(bool mirrored);
 
 } // namespace platform::desktop

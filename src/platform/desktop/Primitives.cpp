@@ -24,7 +24,6 @@ void addQuad(PrimitiveGeometry& g, Vector3 a, Vector3 b, Vector3 c, Vector3 d, V
 PrimitiveGeometry cube() {
     PrimitiveGeometry g;
     const float h = 0.5f;
-    // Each face as corners going clockwise when looked at from outside.
     addQuad(g, {-h, -h, -h}, {-h, h, -h}, {h, h, -h}, {h, -h, -h}, {0, 0, -1});
     addQuad(g, {h, -h, h}, {h, h, h}, {-h, h, h}, {-h, -h, h}, {0, 0, 1});
     addQuad(g, {-h, -h, h}, {-h, h, h}, {-h, h, -h}, {-h, -h, -h}, {-1, 0, 0});
@@ -51,7 +50,7 @@ void lathe(PrimitiveGeometry& g, const std::vector<RingPoint>& profile) {
     for (unsigned r = 0; r + 1 < profile.size(); ++r)
         for (unsigned s = 0; s < kSegments; ++s) {
             const unsigned a = base + r * row + s, b = a + row;
-            for (unsigned i : {a, a + 1, b + 1, a, b + 1, b})
+            for (unsigned i : {a, b + 1, a + 1, a, b, b + 1})
                 g.indices.push_back(i);
         }
 }
@@ -131,6 +130,7 @@ PrimitiveGeometry buildPrimitive(Primitive shape) {
     case Primitive::Plane: {
         PrimitiveGeometry g;
         addQuad(g, {-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5}, {0, 1, 0});
+        addQuad(g, {-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}, {0, -1, 0});
         return g;
     }
     case Primitive::Quad:
@@ -139,6 +139,7 @@ PrimitiveGeometry buildPrimitive(Primitive shape) {
     }
     PrimitiveGeometry g;
     addQuad(g, {-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}, {0, 0, -1});
+    addQuad(g, {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {0, 0, 1});
     return g;
 }
 

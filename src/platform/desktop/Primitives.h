@@ -18,10 +18,12 @@ enum class Primitive { Cube, Sphere, Capsule, Cylinder, Plane, Quad, Count };
 // All centred on the origin. False for any other name (names are case-sensitive).
 bool primitiveNamed(std::string_view name, Primitive& out);
 
+// Triangles wind clockwise seen from their front (the renderer culls the back): closed shapes
+// from outside; Plane and Quad carry a back face of their own, so both sides show and are lit.
 struct PrimitiveGeometry {
     std::vector<Vector3> positions;
     std::vector<Vector3> normals;
-    std::vector<unsigned> indices; // triangles; the renderer draws both sides of every face
+    std::vector<unsigned> indices;
 };
 
 PrimitiveGeometry buildPrimitive(Primitive shape);

@@ -2,6 +2,7 @@
 
 #include "platform/animation/Animator.h"
 #include "platform/camera/Camera.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Find.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -10,12 +11,17 @@
 #include "platform/desktop/Pipeline.h"
 #include "platform/desktop/ShadowShader.h"
 #include "platform/desktop/SkyShader.h"
+#include "platform/desktop/SurfaceShader.h"
 #include "platform/desktop/ViewMath.h"
+#include "platform/navigation/NavMeshQueries.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/rendering/Lighting.h"
 #include "platform/rendering/LineRenderer.h"
 #include "platform/rendering/MeshFilter.h"
 #include "platform/rendering/MeshRenderer.h"
 #include "platform/rendering/ParticleSystem.h"
+#include "platform/rendering/VideoPlayer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,25 +30,28 @@
 namespace platform::desktop {
 namespace {
 
-constexpr int kShadowMapSize = 1024;      // texels across the shadowed area: 1.8 cm each
-constexpr float kShadowHalfExtent = 9;    // metres round the view's focus that get shadows
+// The shadowed square follows the view: 16 m across, from 3 m behind the eye to 13 m ahead of
+// it, which holds a room and the next one and the floor at the bottom corners of a wide view. A
+// software rasteriser pays for every texel each frame, so the map is no larger than that square
+// needs at 1.8 cm a texel.
+constexpr int kShadowMapHigh = 896;       // texels across the shadowed area: 1.8 cm each
+constexpr int kShadowMapLow = 448;        // Low quality: 3.6 cm texels, one unfiltered lookup
+constexpr float kShadowHalfExtent = 8;    // metres round the view's focus that get shadows
 constexpr float kShadowDepth = 60;        // metres of light depth covered
-constexpr float kFocusDistance = 6;       // metres ahead of the eye the shadowed area centres on
+constexpr float kFocusDistance = 5;       // metres ahead of the eye the shadowed area centres on
 constexpr int kMaxParticles = 256;        // per effect: a trail marker's sparkle, not a storm
 constexpr float kFlatOnTheGround = 0.05f; // metres: static shapes this low cast no shadow
-constexpr std::uint32_t kBodyMaterialBase = 1u << 20; // sort ids of the characters' palette
-
-// The daylight of the house: a warm sun from high up, a pale blue sky.
-const Vector3 kTowardsLight = Vector3{-0.45f, 0.8f, -0.4f}.normalized();
-constexpr Vector3 kLightColor{0.78f, 0.74f, 0.66f};
-constexpr Vector3 kSkyAmbient{0.46f, 0.5f, 0.58f};
-constexpr Vector3 kGroundAmbient{0.27f, 0.25f, 0.23f};
-constexpr Vector3 kZenith{0.32f, 0.55f, 0.86f};
-constexpr Vector3 kHorizon{0.78f, 0.86f, 0.94f};
-constexpr Vector3 kGround{0.5f, 0.55f, 0.45f};
-constexpr float kFogStart = 25;
-constexpr float kFogEnd = 120;
+constexpr std::uint32_t kBodyMaterialBase = 1u << 20;    // sort ids of the characters' palette
+constexpr std::uint32_t kVideoMaterial = (1u << 20) - 1; // sort id of the video surfaces
+constexpr float kOverlayLift = 0.03f; // metres the navigation overlay floats over the floor
+constexpr float kPathWidth = 0.08f;   // metres across an agent's path in the overlay
+const Color kNavMeshColor{0.1f, 0.85f, 0.75f, 0.3f};
+const Color kNavEdgeColor{0.1f, 0.95f, 0.85f, 0.8f};
+const Color kPathColor{1, 0.55f, 0.1f, 0.95f};
 const Color kDefaultMaterial{0.75f, 0.75f, 0.75f, 1};
+// The sky shader gives a view ray this far below the horizon (and lower) its flat ground colour;
+// a little margin covers the rays between the sampled ones.
+constexpr float kFlatSkyBelow = -0.25f - 0.02f;
 
 std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
     return (h ^ v) * 1099511628211ull; // FNV-1a step over whole words
@@ -72,10 +81,61 @@ MeshData toMeshData(const PrimitiveGeometry& g) {
     return {g.positions, g.normals, {}, g.indices};
 }
 
+// Authored meshes do not promise a winding: each triangle is also given facing the other way,
+// with its normals turned round, so both sides show and are lit under back-face culling.
 MeshData toMeshData(const Mesh& m) {
-    MeshData d{m.vertices, m.normals, {}, {}};
-    d.indices.assign(m.triangles.begin(), m.triangles.end());
+    const auto n = static_cast<unsigned>(m.vertices.size());
+    MeshData d;
+    d.positions = m.vertices;
+    d.positions.insert(d.positions.end(), m.vertices.begin(), m.vertices.end());
+    d.normals.resize(2 * static_cast<std::size_t>(n));
+    for (unsigned i = 0; i < n; ++i) {
+        const Vector3 normal = i < m.normals.size() ? m.normals[i] : Vector3::up;
+        d.normals[i] = normal;
+        d.normals[i + n] = -normal;
+    }
+    d.indices.reserve(m.triangles.size() * 2);
+    for (std::size_t i = 0; i + 2 < m.triangles.size(); i += 3) {
+        const auto a = static_cast<unsigned>(m.triangles[i]);
+        const auto b = static_cast<unsigned>(m.triangles[i + 1]);
+        const auto c = static_cast<unsigned>(m.triangles[i + 2]);
+        for (unsigned index : {a, b, c, c + n, b + n, a + n})
+            d.indices.push_back(index);
+    }
     return d;
+}
+
+// The share of the view's height, from the bottom, in which every view ray points so far down
+// that the sky there is its flat ground colour (the clear colour): the sky pass can leave it out.
+// Samples nine rays a row on 64 rows, bottom up.
+float flatSkyShare(const Matrix4x4& inverseViewProjection) {
+    constexpr int kRows = 64, kColumns = 9;
+    for (int row = 0; row <= kRows; ++row) {
+        const float y = -1 + 2 * static_cast<float>(row) / kRows;
+        for (int c = 0; c < kColumns; ++c) {
+            const float x = -1 + 2 * static_cast<float>(c) / (kColumns - 1);
+            const Vector3 ray = inverseViewProjection.multiplyPoint({x, y, 1}) -
+                                inverseViewProjection.multiplyPoint({x, y, -1});
+            if (ray.normalized().y > kFlatSkyBelow)
+                return static_cast<float>(std::max(row - 1, 0)) / kRows;
+        }
+    }
+    return 1;
+}
+
+bool mirrors(const Matrix4x4& m) {
+    const float det = m(0, 0) * (m(1, 1) * m(2, 2) - m(1, 2) * m(2, 1)) -
+                      m(0, 1) * (m(1, 0) * m(2, 2) - m(1, 2) * m(2, 0)) +
+                      m(0, 2) * (m(1, 0) * m(2, 1) - m(1, 1) * m(2, 0));
+    return det < 0;
+}
+
+// A stable number from 0 to 1 for a name (a clip's), so each name gets a look of its own.
+float seedOf(const std::string& name) {
+    std::uint32_t h = 2166136261u;
+    for (unsigned char c : name)
+        h = (h ^ c) * 16777619u;
+    return static_cast<float>(h >> 8) / static_cast<float>(1u << 24);
 }
 
 } // namespace
@@ -84,40 +144,83 @@ bool SceneRenderer::init(std::string& error) {
     lit_ = Shader("lit", shaders::kLit, error);
     if (lit_.valid()) shadow_ = Shader("shadow", shaders::kShadow, error);
     if (shadow_.valid()) sky_ = Shader("sky", shaders::kSky, error);
-    if (!sky_.valid()) return false;
+    if (sky_.valid()) surface_ = Shader("surface", shaders::kSurface, error);
+    if (!surface_.valid()) return false;
     for (int i = 0; i < static_cast<int>(Primitive::Count); ++i)
         primitives_[i] = GpuMesh(toMeshData(buildPrimitive(static_cast<Primitive>(i))));
+    glGenVertexArrays(1, &emptyVao_);
+    return useShadowQuality(ShadowQuality::High, error);
+}
 
-    glGenTextures(1, &shadowMap_);
-    glBindTexture(GL_TEXTURE_2D, shadowMap_);
+SceneRenderer::~SceneRenderer() {
+    if (shadowMap_.framebuffer) glDeleteFramebuffers(1, &shadowMap_.framebuffer);
+    if (shadowMap_.texture) glDeleteTextures(1, &shadowMap_.texture);
+    if (target_.framebuffer) glDeleteFramebuffers(1, &target_.framebuffer);
+    if (target_.color) glDeleteTextures(1, &target_.color);
+    if (target_.depth) glDeleteRenderbuffers(1, &target_.depth);
+    if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+}
+
+bool SceneRenderer::useShadowQuality(ShadowQuality quality, std::string& error) {
+    shadows_ = quality != ShadowQuality::Off;
+    if (!shadows_) return true;
+    const int size = quality == ShadowQuality::High ? kShadowMapHigh : kShadowMapLow;
+    const bool filtered = quality == ShadowQuality::High;
+    if (shadowMap_.texture && shadowMap_.size == size && shadowMap_.filtered == filtered)
+        return true;
+    if (!shadowMap_.texture) {
+        glGenTextures(1, &shadowMap_.texture);
+        glGenFramebuffers(1, &shadowMap_.framebuffer);
+    }
+    glBindTexture(GL_TEXTURE_2D, shadowMap_.texture);
     // 16 bits cover the 60 m of light depth in 1 mm steps, well inside the comparison bias.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, kShadowMapSize, kShadowMapSize, 0,
-                 GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
+                 GL_FLOAT, nullptr);
+    // Linear filtering of a depth comparison blends the four nearest results (2x2 PCF).
+    const GLint filter = filtered ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFramebuffer_);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowMap_.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_.texture,
+                           0);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    shadowMap_.size = size;
+    shadowMap_.filtered = filtered;
     if (!complete) {
         error = "the shadow map framebuffer is not supported by this OpenGL driver";
         return false;
     }
-    glGenVertexArrays(1, &emptyVao_);
     return true;
 }
 
-SceneRenderer::~SceneRenderer() {
-    if (shadowFramebuffer_) glDeleteFramebuffers(1, &shadowFramebuffer_);
-    if (shadowMap_) glDeleteTextures(1, &shadowMap_);
-    if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+bool SceneRenderer::useTarget(int width, int height) {
+    if (target_.framebuffer && target_.width == width && target_.height == height) return true;
+    if (!target_.framebuffer) {
+        glGenFramebuffers(1, &target_.framebuffer);
+        glGenTextures(1, &target_.color);
+        glGenRenderbuffers(1, &target_.depth);
+    }
+    glBindTexture(GL_TEXTURE_2D, target_.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindRenderbuffer(GL_RENDERBUFFER, target_.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target_.color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target_.depth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    target_.width = width;
+    target_.height = height;
+    return complete;
 }
 
 std::uint32_t SceneRenderer::materialId(const void* material) {
@@ -148,13 +251,12 @@ void SceneRenderer::collect() {
     items_.clear();
     lines_.clear();
     particles_.clear();
-    std::vector<StaticSource> statics;
+    nextStatics_.clear();
     std::uint64_t signature = 14695981039346656037ull;
     bodyParts_.clear();
 
     struct Walker {
         SceneRenderer& r;
-        std::vector<StaticSource>& statics;
         std::uint64_t& signature;
         void visit(Transform& t, bool moving, std::uint64_t stamp) {
             GameObject& go = t.gameObject();
@@ -178,28 +280,33 @@ void SceneRenderer::collect() {
                     const Material* material =
                         renderer->materials.empty() ? nullptr : renderer->materials[0].get();
                     const Color color = material ? material->color : kDefaultMaterial;
-                    const Matrix4x4 model = t.localToWorldMatrix();
-                    if (!moving && color.a >= 0.999f) {
-                        statics.push_back({mesh, primitive, primitive < 0 ? filter->mesh : nullptr,
-                                           model, color});
+                    const auto* video = go.getComponent<VideoPlayer>();
+                    if (video && !video->enabled()) video = nullptr;
+                    if (!moving && !video && color.a >= 0.999f) {
+                        const Matrix4x4 model = t.localToWorldMatrix();
+                        r.nextStatics_.push_back(
+                            {primitive, primitive < 0 ? filter->mesh : nullptr, model, color, 0});
                         signature = mix(
                             mix(mix(mix(signature, reinterpret_cast<std::uintptr_t>(&go)), stamp),
                                 reinterpret_cast<std::uintptr_t>(mesh)),
                             bitsOf(color.r) | bitsOf(color.g) << 32);
                         signature = mix(signature, bitsOf(color.b));
                     } else {
-                        const std::uint32_t id = r.materialId(material);
-                        const bool transparent = color.a < 0.999f;
+                        // Drawn where the physics kit says it is this frame, between steps.
+                        const Matrix4x4 model =
+                            moving ? Physics::renderMatrix(t) : t.localToWorldMatrix();
+                        const std::uint32_t id = video ? kVideoMaterial : r.materialId(material);
+                        const bool transparent = !video && color.a < 0.999f;
                         r.items_.push_back(
                             {(transparent ? 1ull << 63 : 0) | std::uint64_t{id} << 32, mesh, model,
-                             color});
+                             color, video});
                     }
                 }
             }
             for (Transform* child : t.children())
                 visit(*child, moving, stamp);
         }
-    } walker{*this, statics, signature};
+    } walker{*this, signature};
     for (Scene* s : detail::scenesInFindOrder())
         for (GameObject* root : s->rootObjects())
             walker.visit(root->transform(), false, 0);
@@ -208,42 +315,61 @@ void SceneRenderer::collect() {
     for (const BodyPart& p : bodyParts_)
         items_.push_back(
             {std::uint64_t{kBodyMaterialBase + static_cast<std::uint32_t>(p.palette)} << 32,
-             &primitives_[static_cast<int>(p.shape)], p.model, p.color});
+             &primitives_[static_cast<int>(p.shape)], p.model, p.color, nullptr});
     if (signature != staticSignature_) {
-        statics_ = std::move(statics);
+        std::swap(statics_, nextStatics_);
         staticSignature_ = signature;
         rebuildStaticBatch();
     }
 }
 
 void SceneRenderer::rebuildStaticBatch() {
-    MeshData batch, casters;
     std::array<PrimitiveGeometry, static_cast<int>(Primitive::Count)> shapes;
     for (int i = 0; i < static_cast<int>(Primitive::Count); ++i)
         shapes[i] = buildPrimitive(static_cast<Primitive>(i));
-    for (const StaticSource& s : statics_) {
-        const MeshData local =
-            s.primitive >= 0 ? toMeshData(shapes[s.primitive]) : toMeshData(*s.sceneMesh);
+    std::vector<MeshData> locals(statics_.size());
+    for (std::size_t k = 0; k < statics_.size(); ++k) {
+        StaticSource& s = statics_[k];
+        locals[k] = s.primitive >= 0 ? toMeshData(shapes[s.primitive]) : toMeshData(*s.sceneMesh);
+        s.top = -1e30f;
+        for (Vector3 p : locals[k].positions)
+            s.top = std::max(s.top, s.model.multiplyPoint3x4(p).y);
+    }
+    // Tall things first, floors last: seen from above, what stands up hides what lies below it,
+    // so the floor under furniture and rugs fails the depth test instead of being shaded twice.
+    std::vector<std::size_t> order(statics_.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+        order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+        return statics_[a].top > statics_[b].top;
+    });
+    MeshData batch, casters;
+    for (std::size_t k : order) {
+        const StaticSource& s = statics_[k];
+        const MeshData& local = locals[k];
         const Matrix4x4 inverse = s.model.inverse();
+        const bool mirrored = mirrors(s.model);
         const auto base = static_cast<unsigned>(batch.positions.size());
-        float top = -1e30f;
         for (std::size_t i = 0; i < local.positions.size(); ++i) {
-            const Vector3 p = s.model.multiplyPoint3x4(local.positions[i]);
-            top = std::max(top, p.y);
-            batch.positions.push_back(p);
+            batch.positions.push_back(s.model.multiplyPoint3x4(local.positions[i]));
             batch.normals.push_back(transformNormal(
                 inverse, i < local.normals.size() ? local.normals[i] : Vector3::up));
             batch.colors.push_back(s.color);
         }
-        for (unsigned index : local.indices)
-            batch.indices.push_back(base + index);
+        const auto firstIndex = batch.indices.size();
+        for (std::size_t i = 0; i + 2 < local.indices.size(); i += 3) {
+            // A mirroring transform turns the winding round; the batch keeps one winding.
+            const unsigned a = local.indices[i], b = local.indices[i + 1], c = local.indices[i + 2];
+            for (unsigned index : mirrored ? std::array{a, c, b} : std::array{a, b, c})
+                batch.indices.push_back(base + index);
+        }
         // Floors, rugs and lawns lie under everything: they only receive shadows.
-        if (top <= kFlatOnTheGround) continue;
+        if (s.top <= kFlatOnTheGround) continue;
         const auto casterBase = static_cast<unsigned>(casters.positions.size());
         casters.positions.insert(casters.positions.end(), batch.positions.begin() + base,
                                  batch.positions.end());
-        for (unsigned index : local.indices)
-            casters.indices.push_back(casterBase + index);
+        for (auto i = firstIndex; i < batch.indices.size(); ++i)
+            casters.indices.push_back(batch.indices[i] - base + casterBase);
     }
     staticBatch_ = GpuMesh(batch);
     staticCasters_ = GpuMesh(casters);
@@ -319,12 +445,50 @@ void SceneRenderer::buildEffects(Vector3 eye, Quaternion look) {
                  p + right * half + up * half, p + right * half - up * half, c, c);
         }
     }
+    if (navigationOverlay_) buildNavigationOverlay(eye);
     effectsMesh_.update(effects_);
 }
 
+void SceneRenderer::buildNavigationOverlay(Vector3 eye) {
+    const auto add = [this](std::initializer_list<Vector3> corners, Color color) {
+        const auto base = static_cast<unsigned>(effects_.positions.size());
+        for (Vector3 p : corners) {
+            effects_.positions.push_back(p);
+            effects_.colors.push_back(color);
+        }
+        for (unsigned i = 1; i + 1 < corners.size(); ++i)
+            for (unsigned index : {0u, i, i + 1})
+                effects_.indices.push_back(base + index);
+    };
+    const Vector3 lift{0, kOverlayLift, 0};
+    const auto segment = [&](Vector3 p0, Vector3 p1, float width, Color color) {
+        const Vector3 along = p1 - p0;
+        if (along.sqrMagnitude() < 1e-8f) return;
+        const Vector3 side =
+            Vector3::cross(along, (eye - (p0 + p1) * 0.5f)).normalized() * (width * 0.5f);
+        add({p0 - side, p0 + side, p1 + side, p1 - side}, color);
+    };
+    const std::vector<Vector3> triangles = navdebug::meshTriangles();
+    for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
+        const Vector3 a = triangles[i] + lift, b = triangles[i + 1] + lift,
+                      c = triangles[i + 2] + lift;
+        add({a, b, c}, kNavMeshColor);
+        segment(a, b, kPathWidth * 0.25f, kNavEdgeColor);
+        segment(b, c, kPathWidth * 0.25f, kNavEdgeColor);
+        segment(c, a, kPathWidth * 0.25f, kNavEdgeColor);
+    }
+    for (const navdebug::AgentPath& path : navdebug::agentPaths()) {
+        Vector3 from = path.position + lift * 2;
+        for (Vector3 corner : path.corners) {
+            segment(from, corner + lift * 2, kPathWidth, kPathColor);
+            from = corner + lift * 2;
+        }
+    }
+}
+
 void SceneRenderer::drawShadows(const Matrix4x4& lightViewProjection) {
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
-    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowMap_.framebuffer);
+    glViewport(0, 0, shadowMap_.size, shadowMap_.size);
     applyPipeline(Pipeline::Shadow);
     glClear(GL_DEPTH_BUFFER_BIT);
     shadow_.use();
@@ -335,11 +499,31 @@ void SceneRenderer::drawShadows(const Matrix4x4& lightViewProjection) {
     ++drawCalls_;
     for (const DrawItem& item : items_) {
         if (item.key >> 63) continue; // see-through things cast no shadow
+        setMirrored(mirrors(item.model));
         Shader::set(model, item.model);
         item.mesh->draw();
         ++drawCalls_;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void SceneRenderer::drawVideo(const DrawItem& item, const Matrix4x4& viewProjection) {
+    surface_.use();
+    Shader::set(surface_.uniform("uViewProjection"), viewProjection);
+    Shader::set(surface_.uniform("uModel"), item.model);
+    const auto n = normalMatrix(item.model);
+    glUniformMatrix3fv(surface_.uniform("uNormalMatrix"), 1, GL_FALSE, n.data());
+    Shader::set(surface_.uniform("uLightDirection"), light_.towardsSun);
+    Shader::set(surface_.uniform("uLightColor"), light_.sunColor);
+    Shader::set(surface_.uniform("uSkyAmbient"), light_.skyAmbient);
+    Shader::set(surface_.uniform("uGroundAmbient"), light_.groundAmbient);
+    const std::string& clip = item.video->clip.name;
+    Shader::set(surface_.uniform("uSeed"), seedOf(clip));
+    Shader::set(surface_.uniform("uHasClip"), clip.empty() ? 0.f : 1.f);
+    Shader::set(surface_.uniform("uTime"), static_cast<float>(std::fmod(clock_, 3600.0)));
+    setMirrored(mirrors(item.model));
+    item.mesh->draw();
+    ++drawCalls_;
+    lit_.use();
 }
 
 void SceneRenderer::drawItems(const Matrix4x4& viewProjection, const Matrix4x4& lightViewProjection,
@@ -347,16 +531,17 @@ void SceneRenderer::drawItems(const Matrix4x4& viewProjection, const Matrix4x4& 
     lit_.use();
     Shader::set(lit_.uniform("uViewProjection"), viewProjection);
     Shader::set(lit_.uniform("uLightViewProjection"), lightViewProjection);
-    Shader::set(lit_.uniform("uLightDirection"), kTowardsLight);
-    Shader::set(lit_.uniform("uLightColor"), kLightColor);
-    Shader::set(lit_.uniform("uSkyAmbient"), kSkyAmbient);
-    Shader::set(lit_.uniform("uGroundAmbient"), kGroundAmbient);
+    Shader::set(lit_.uniform("uLightDirection"), light_.towardsSun);
+    Shader::set(lit_.uniform("uLightColor"), light_.sunColor);
+    Shader::set(lit_.uniform("uSkyAmbient"), light_.skyAmbient);
+    Shader::set(lit_.uniform("uGroundAmbient"), light_.groundAmbient);
     Shader::set(lit_.uniform("uCameraPosition"), eye);
-    Shader::set(lit_.uniform("uFogColor"), kHorizon);
-    Shader::set(lit_.uniform("uFogStart"), kFogStart);
-    Shader::set(lit_.uniform("uFogEnd"), kFogEnd);
+    Shader::set(lit_.uniform("uFogColor"), light_.horizon);
+    Shader::set(lit_.uniform("uFogStart"), light_.fogStart);
+    Shader::set(lit_.uniform("uFogEnd"), light_.fogEnd);
+    Shader::set(lit_.uniform("uShadows"), shadows_ ? 1.f : 0.f);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, shadowMap_);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_.texture);
     Shader::set(lit_.uniform("uShadowMap"), 0);
     const GLint model = lit_.uniform("uModel");
     const GLint normals = lit_.uniform("uNormalMatrix");
@@ -365,6 +550,7 @@ void SceneRenderer::drawItems(const Matrix4x4& viewProjection, const Matrix4x4& 
         Shader::set(model, m);
         const auto n = normalMatrix(m);
         glUniformMatrix3fv(normals, 1, GL_FALSE, n.data());
+        setMirrored(mirrors(m));
     };
 
     applyPipeline(Pipeline::Opaque);
@@ -373,24 +559,25 @@ void SceneRenderer::drawItems(const Matrix4x4& viewProjection, const Matrix4x4& 
     staticBatch_.draw();
     ++drawCalls_;
     bool blending = false;
+    const auto skyThenBlend = [&] {
+        // The sky goes behind the opaque scene, so only the pixels it shows are shaded.
+        drawSky(viewProjection);
+        lit_.use();
+        applyPipeline(Pipeline::Transparent);
+        blending = true;
+    };
     for (const DrawItem& item : items_) {
-        if ((item.key >> 63) && !blending) {
-            // The sky goes behind the opaque scene, so only the pixels it shows are shaded.
-            drawSky(viewProjection);
-            lit_.use();
-            applyPipeline(Pipeline::Transparent);
-            blending = true;
+        if ((item.key >> 63) && !blending) skyThenBlend();
+        if (item.video) {
+            drawVideo(item, viewProjection);
+            continue;
         }
         setModel(item.model);
         Shader::set(tint, item.color);
         item.mesh->draw();
         ++drawCalls_;
     }
-    if (!blending) {
-        drawSky(viewProjection);
-        lit_.use();
-        applyPipeline(Pipeline::Transparent);
-    }
+    if (!blending) skyThenBlend();
     if (!effectsMesh_.empty()) {
         Shader::set(lit_.uniform("uUnlit"), 1.f);
         setModel(Matrix4x4::identity);
@@ -402,26 +589,51 @@ void SceneRenderer::drawItems(const Matrix4x4& viewProjection, const Matrix4x4& 
 }
 
 void SceneRenderer::drawSky(const Matrix4x4& viewProjection) {
+    const Matrix4x4 inverse = viewProjection.inverse();
+    const auto flatRows = static_cast<int>(flatSkyShare(inverse) * static_cast<float>(viewHeight_));
+    if (flatRows >= viewHeight_) return;
     applyPipeline(Pipeline::Sky);
+    // Only the rows where the sky is more than the clear colour: a software rasteriser tests the
+    // depth of every pixel the full-screen triangle covers.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, flatRows, viewWidth_, viewHeight_ - flatRows);
     sky_.use();
-    Shader::set(sky_.uniform("uInverseViewProjection"), viewProjection.inverse());
-    Shader::set(sky_.uniform("uZenithColor"), kZenith);
-    Shader::set(sky_.uniform("uHorizonColor"), kHorizon);
-    Shader::set(sky_.uniform("uGroundColor"), kGround);
-    Shader::set(sky_.uniform("uLightDirection"), kTowardsLight);
+    Shader::set(sky_.uniform("uInverseViewProjection"), inverse);
+    Shader::set(sky_.uniform("uZenithColor"), light_.zenith);
+    Shader::set(sky_.uniform("uHorizonColor"), light_.horizon);
+    Shader::set(sky_.uniform("uGroundColor"), light_.belowHorizon);
+    Shader::set(sky_.uniform("uLightDirection"), light_.towardsSun);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++drawCalls_;
 }
 
-bool SceneRenderer::render(int width, int height, float dt) {
+Matrix4x4 SceneRenderer::shadowViewProjection(Vector3 eye, Vector3 forward) const {
+    // The light looks down at the area ahead of the eye, snapped to whole shadow texels so the
+    // edges do not crawl as the camera moves.
+    const Vector3 focus = eye + Vector3{forward.x, 0, forward.z}.normalized() * kFocusDistance;
+    const Quaternion lightRotation = Quaternion::lookRotation(-light_.towardsSun);
+    const float texel = 2 * kShadowHalfExtent / static_cast<float>(shadowMap_.size);
+    Vector3 focusInLight = lightRotation.inverse() * focus;
+    focusInLight.x = std::floor(focusInLight.x / texel) * texel;
+    focusInLight.y = std::floor(focusInLight.y / texel) * texel;
+    const Vector3 lightEye = lightRotation * (focusInLight - Vector3{0, 0, kShadowDepth / 2});
+    return orthographic(kShadowHalfExtent, 0, kShadowDepth) * viewMatrix(lightEye, lightRotation);
+}
+
+bool SceneRenderer::render(int width, int height, float dt, const DisplayOptions& options) {
     drawCalls_ = 0;
     dt_ = dt;
+    clock_ += dt;
     Camera* camera = Camera::main();
     if (!camera || width <= 0 || height <= 0) {
         humanoids_.endFrame();
         return false;
     }
+    std::string error;
+    if (!useShadowQuality(options.shadows, error)) shadows_ = false;
+    const Lighting* lighting = hasEngine() ? engine().findService<Lighting>() : nullptr;
+    light_ = lightingFrom(lighting ? lighting->skybox.get() : nullptr);
     collect();
 
     const Transform& ct = camera->gameObject().transform();
@@ -446,28 +658,34 @@ bool SceneRenderer::render(int width, int height, float dt) {
     std::sort(items_.begin(), items_.end(),
               [](const DrawItem& a, const DrawItem& b) { return a.key < b.key; });
 
-    // The light looks down at the area ahead of the eye, snapped to whole shadow texels so the
-    // edges do not crawl as the camera moves.
-    const Vector3 focus = eye + Vector3{forward.x, 0, forward.z}.normalized() * kFocusDistance;
-    const Quaternion lightRotation = Quaternion::lookRotation(-kTowardsLight);
-    const float texel = 2 * kShadowHalfExtent / kShadowMapSize;
-    Vector3 focusInLight = lightRotation.inverse() * focus;
-    focusInLight.x = std::floor(focusInLight.x / texel) * texel;
-    focusInLight.y = std::floor(focusInLight.y / texel) * texel;
-    const Vector3 lightEye = lightRotation * (focusInLight - Vector3{0, 0, kShadowDepth / 2});
-    const Matrix4x4 lightViewProjection =
-        orthographic(kShadowHalfExtent, 0, kShadowDepth) * viewMatrix(lightEye, lightRotation);
-    drawShadows(lightViewProjection);
+    const Matrix4x4 lightViewProjection = shadowViewProjection(eye, forward);
+    if (shadows_) drawShadows(lightViewProjection);
     buildEffects(eye, look);
 
-    glViewport(0, 0, width, height);
+    // Below full scale the 3D view goes into a smaller target, scaled up to the window after.
+    const int scale = std::clamp(options.renderScalePercent, 50, 100);
+    const int sceneWidth = std::max(1, width * scale / 100);
+    const int sceneHeight = std::max(1, height * scale / 100);
+    const bool scaled = scale < 100 && useTarget(sceneWidth, sceneHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, scaled ? target_.framebuffer : 0);
+    viewWidth_ = scaled ? sceneWidth : width;
+    viewHeight_ = scaled ? sceneHeight : height;
+    glViewport(0, 0, viewWidth_, viewHeight_);
     applyPipeline(Pipeline::Opaque);
-    // Colour too, though the sky covers it: a tiled rasteriser then starts each tile fresh
-    // instead of loading last frame's pixels.
-    glClearColor(kHorizon.x, kHorizon.y, kHorizon.z, 1);
+    // In the sky's colour below the horizon, where the sky pass leaves the rows out; colour too
+    // where the sky covers it: a tiled rasteriser then starts each tile fresh.
+    glClearColor(light_.belowHorizon.x, light_.belowHorizon.y, light_.belowHorizon.z, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     drawItems(viewProjection, lightViewProjection, eye);
     glBindVertexArray(0);
+    if (scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    glViewport(0, 0, width, height);
     return true;
 }
 

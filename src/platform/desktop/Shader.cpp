@@ -5,21 +5,26 @@
 namespace platform::desktop {
 namespace {
 
-GLuint compile(GLenum stage, const char* define, const char* source, std::string& error) {
+// Whether a compile or a link succeeded; when not, the driver's log is appended to `log`.
+template <class GetStatus, class GetLog>
+bool succeeded(GLuint object, GLenum status, GetStatus getStatus, GetLog getLog, std::string& log) {
+    GLint ok = 0;
+    getStatus(object, status, &ok);
+    if (ok) return true;
+    char text[2048] = {};
+    getLog(object, sizeof text, nullptr, text);
+    log += text;
+    return false;
+}
+
+GLuint compile(GLenum stage, const char* define, const char* source, std::string& log) {
     const GLuint s = glCreateShader(stage);
     const char* parts[] = {"#version 330 core\n", define, source};
     glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error += log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
+    if (succeeded(s, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, log)) return s;
+    glDeleteShader(s);
+    return 0;
 }
 
 } // namespace
@@ -33,12 +38,7 @@ Shader::Shader(const char* name, const char* source, std::string& error) {
         glAttachShader(program_, vs);
         glAttachShader(program_, fs);
         glLinkProgram(program_);
-        GLint ok = 0;
-        glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            char text[2048] = {};
-            glGetProgramInfoLog(program_, sizeof text, nullptr, text);
-            log += text;
+        if (!succeeded(program_, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, log)) {
             glDeleteProgram(program_);
             program_ = 0;
         }

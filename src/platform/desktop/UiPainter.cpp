@@ -63,45 +63,110 @@ struct Signature {
     Signature& add(int i) { return add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(i))); }
 };
 
+// Fills a convex polygon whose points run clockwise on screen. ImGui fans every triangle out of
+// the first point; the long slivers that gives cost a block-based software rasteriser several
+// times the shape's area (each sliver shades every 4x4 block it grazes). Here the triangles zig-
+// zag between the two ends of the outline, so they stay fat. `smooth` adds a one-pixel fringe
+// that fades the edge out: the inner outline sits half a pixel inside, the outer one half a pixel
+// outside, both along the corner's mitre.
+void fillConvex(ImDrawList& dl, const ImVec2* p, int n, ImU32 color, bool smooth) {
+    if (n < 3) return;
+    const ImVec2 uv = ImGui::GetIO().Fonts->TexUvWhitePixel;
+    const int stride = smooth ? 2 : 1;
+    dl.PrimReserve(3 * (n - 2) + (smooth ? 6 * n : 0), stride * n);
+    const auto base = static_cast<unsigned>(dl._VtxCurrentIdx);
+    const auto at = [&](int i) { return static_cast<ImDrawIdx>(base + stride * i); };
+    if (!smooth) {
+        for (int i = 0; i < n; ++i)
+            dl.PrimWriteVtx(p[i], uv, color);
+    } else {
+        const ImU32 faded = color & ~IM_COL32_A_MASK;
+        const auto outward = [](ImVec2 from, ImVec2 to) {
+            const float dx = to.x - from.x, dy = to.y - from.y;
+            const float length = std::sqrt(dx * dx + dy * dy);
+            return length > 0 ? ImVec2(dy / length, -dx / length) : ImVec2(0, 0);
+        };
+        for (int i = 0; i < n; ++i) {
+            const ImVec2 n0 = outward(p[(i + n - 1) % n], p[i]), n1 = outward(p[i], p[(i + 1) % n]);
+            ImVec2 m((n0.x + n1.x) * 0.5f, (n0.y + n1.y) * 0.5f);
+            // The mitre: the mean normal over its squared length, capped at sharp corners.
+            const float squared = m.x * m.x + m.y * m.y;
+            const float scale = squared > 1e-6f ? 0.5f * std::min(1 / squared, 100.f) : 0;
+            m = ImVec2(m.x * scale, m.y * scale);
+            dl.PrimWriteVtx(ImVec2(p[i].x - m.x, p[i].y - m.y), uv, color);
+            dl.PrimWriteVtx(ImVec2(p[i].x + m.x, p[i].y + m.y), uv, faded);
+        }
+        for (int i = 0; i < n; ++i) {
+            const int j = (i + 1) % n;
+            const auto inI = at(i), inJ = at(j);
+            const auto outI = static_cast<ImDrawIdx>(inI + 1),
+                       outJ = static_cast<ImDrawIdx>(inJ + 1);
+            for (ImDrawIdx index : {inI, inJ, outJ, outJ, outI, inI})
+                dl.PrimWriteIdx(index);
+        }
+    }
+    int lo = 0, hi = n - 1;
+    for (bool fromLow = true; hi - lo >= 2; fromLow = !fromLow) {
+        const int third = fromLow ? lo + 1 : hi - 1;
+        for (ImDrawIdx index : {at(lo), at(third), at(hi)})
+            dl.PrimWriteIdx(index);
+        (fromLow ? lo : hi) = third;
+    }
+}
+
 // A filled rectangle with rounded corners in as few vertices as look smooth at its radius: a
 // HUD redraws dozens of them whenever anything changes. Shadows skip the anti-aliased fringe.
 void fillRounded(ImDrawList& dl, ImVec2 a, ImVec2 b, float radius, ImU32 color,
                  bool smooth = true) {
-    const ImDrawListFlags flags = dl.Flags;
-    if (!smooth) dl.Flags &= ~ImDrawListFlags_AntiAliasedFill;
     if (radius < 0.5f) {
-        dl.AddRectFilled(a, b, color);
-    } else {
-        // Quarter circles from a table: no sine or cosine per corner.
-        static const auto quarters = [] {
-            std::array<std::array<ImVec2, kMaxCornerSegments + 1>, kMaxCornerSegments + 1> t{};
-            for (int n = 1; n <= kMaxCornerSegments; ++n)
-                for (int k = 0; k <= n; ++k) {
-                    const float angle = 1.5707963f * static_cast<float>(k) / static_cast<float>(n);
-                    t[n][k] = ImVec2(std::cos(angle), std::sin(angle));
-                }
-            return t;
-        }();
-        const int n = std::clamp(static_cast<int>(radius / 4), 2, kMaxCornerSegments);
-        const auto& q = quarters[n];
-        // Clockwise on screen (y down), from the left end of the top-left corner.
-        const ImVec2 tl(a.x + radius, a.y + radius), tr(b.x - radius, a.y + radius);
-        const ImVec2 br(b.x - radius, b.y - radius), bl(a.x + radius, b.y - radius);
-        for (int k = 0; k <= n; ++k)
-            dl.PathLineTo(ImVec2(tl.x - radius * q[k].x, tl.y - radius * q[k].y));
-        for (int k = 0; k <= n; ++k)
-            dl.PathLineTo(ImVec2(tr.x + radius * q[k].y, tr.y - radius * q[k].x));
-        for (int k = 0; k <= n; ++k)
-            dl.PathLineTo(ImVec2(br.x + radius * q[k].x, br.y + radius * q[k].y));
-        for (int k = 0; k <= n; ++k)
-            dl.PathLineTo(ImVec2(bl.x - radius * q[k].y, bl.y + radius * q[k].x));
-        dl.PathFillConvex(color);
+        const ImVec2 corners[] = {a, ImVec2(b.x, a.y), b, ImVec2(a.x, b.y)};
+        fillConvex(dl, corners, 4, color, false);
+        return;
     }
-    dl.Flags = flags;
+    // Quarter circles from a table: no sine or cosine per corner.
+    static const auto quarters = [] {
+        std::array<std::array<ImVec2, kMaxCornerSegments + 1>, kMaxCornerSegments + 1> t{};
+        for (int n = 1; n <= kMaxCornerSegments; ++n)
+            for (int k = 0; k <= n; ++k) {
+                const float angle = 1.5707963f * static_cast<float>(k) / static_cast<float>(n);
+                t[n][k] = ImVec2(std::cos(angle), std::sin(angle));
+            }
+        return t;
+    }();
+    const int n = std::clamp(static_cast<int>(radius / 4), 2, kMaxCornerSegments);
+    const auto& q = quarters[n];
+    // Clockwise on screen (y down), from the left end of the top-left corner.
+    const ImVec2 tl(a.x + radius, a.y + radius), tr(b.x - radius, a.y + radius);
+    const ImVec2 br(b.x - radius, b.y - radius), bl(a.x + radius, b.y - radius);
+    std::array<ImVec2, 4 * (kMaxCornerSegments + 1)> points;
+    int count = 0;
+    for (int k = 0; k <= n; ++k)
+        points[count++] = ImVec2(tl.x - radius * q[k].x, tl.y - radius * q[k].y);
+    for (int k = 0; k <= n; ++k)
+        points[count++] = ImVec2(tr.x + radius * q[k].y, tr.y - radius * q[k].x);
+    for (int k = 0; k <= n; ++k)
+        points[count++] = ImVec2(br.x + radius * q[k].x, br.y + radius * q[k].y);
+    for (int k = 0; k <= n; ++k)
+        points[count++] = ImVec2(bl.x - radius * q[k].y, bl.y + radius * q[k].x);
+    fillConvex(dl, points.data(), count, color, smooth);
 }
 
+constexpr int kMaxCircleSegments = 40;
+
 int circleSegments(float radius) {
-    return std::clamp(static_cast<int>(radius / 2.5f), 16, 40);
+    return std::clamp(static_cast<int>(radius / 2.5f), 16, kMaxCircleSegments);
+}
+
+void fillCircle(ImDrawList& dl, ImVec2 centre, float radius, ImU32 color, bool smooth = true) {
+    const int n = circleSegments(radius);
+    std::array<ImVec2, kMaxCircleSegments> points;
+    for (int i = 0; i < n; ++i) {
+        // Clockwise on screen: y grows downwards.
+        const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
+        points[i] =
+            ImVec2(centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle));
+    }
+    fillConvex(dl, points.data(), n, color, smooth);
 }
 
 // The front end's own overlays are laid out for 1280 x 720 and scale with the window.
@@ -166,6 +231,18 @@ struct UiPainter::Cache {
     std::array<ImFont*, kFontSizes.size()> bold{};
     int vertices = 0;
 };
+
+bool hidesScreen(const std::vector<ui::Element>& elements, float width, float height) {
+    for (const ui::Element& e : elements) {
+        if (e.alpha < 0.999f || e.rect.x > 0 || e.rect.y > 0 || e.rect.xMax() < width ||
+            e.rect.yMax() < height)
+            continue;
+        const auto* image = e.object ? e.object->getComponent<Image>() : nullptr;
+        if (image && image->enabled() && image->color.a >= 0.999f && image->fillAmount() >= 1)
+            return true;
+    }
+    return false;
+}
 
 UiPainter::UiPainter() : context_(ImGui::CreateContext()), cache_(std::make_unique<Cache>()) {
     ImGuiIO& io = ImGui::GetIO();
@@ -353,8 +430,7 @@ void UiPainter::paintElements(const std::vector<ui::Element>& elements,
                 const float drop = kShadowOffset * u;
                 const ImU32 shadow = toImColor({0, 0, 0, 0.25f}, alpha);
                 if (c.round)
-                    dl.AddCircleFilled(ImVec2(centre.x, centre.y + drop), circle, shadow,
-                                       circleSegments(circle));
+                    fillCircle(dl, ImVec2(centre.x, centre.y + drop), circle, shadow, false);
                 else
                     fillRounded(dl, ImVec2(a.x, a.y + drop), ImVec2(b.x, b.y + drop), rounding,
                                 shadow, false);
@@ -367,12 +443,11 @@ void UiPainter::paintElements(const std::vector<ui::Element>& elements,
                     fillRounded(dl, a, ImVec2(to, b.y), std::min(rounding, (to - a.x) * 0.5f),
                                 toImColor(lighten(color, 0.35f), alpha));
             } else if (c.round) {
-                dl.AddCircleFilled(centre, circle, toImColor(color, alpha), circleSegments(circle));
+                fillCircle(dl, centre, circle, toImColor(color, alpha));
                 if (c.stick) {
                     dl.AddCircle(centre, circle - 2 * u, toImColor({1, 1, 1, 0.6f}, alpha),
                                  circleSegments(circle), 3 * u);
-                    dl.AddCircleFilled(centre, circle * 0.4f, toImColor({1, 1, 1, 0.55f}, alpha),
-                                       circleSegments(circle * 0.4f));
+                    fillCircle(dl, centre, circle * 0.4f, toImColor({1, 1, 1, 0.55f}, alpha));
                 }
             } else if (fill < 1) {
                 const float to = a.x + (b.x - a.x) * fill;
@@ -442,7 +517,7 @@ void UiPainter::paintGuiButtons(Vector2 pointerPosition, bool pointerDown) {
         const bool over = button.rect.contains(pointerPosition);
         const Color base{0.28f, 0.3f, 0.36f, 0.92f};
         const Color color = over ? (pointerDown ? shade(base, 0.8f) : lighten(base, 0.15f)) : base;
-        dl.AddRectFilled(ImVec2(p0.x, p0.y), ImVec2(p1.x, p1.y), toImColor(color, 1), 6 * u);
+        fillRounded(dl, ImVec2(p0.x, p0.y), ImVec2(p1.x, p1.y), 6 * u, toImColor(color, 1));
         ImFont* font = cache_->regular[0];
         const float size = std::min(18 * u, (p1.y - p0.y) * 0.6f);
         const ImVec2 ts = font->CalcTextSizeA(size, FLT_MAX, 0, button.label.c_str());
@@ -461,9 +536,9 @@ void UiPainter::paintHint(const std::string& text, float alpha) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const ImVec2 centre(display.x / 2, display.y - 36 * u); // between the stick and the buttons
     const ImVec2 pad(18 * u, 10 * u);
-    dl.AddRectFilled(ImVec2(centre.x - ts.x / 2 - pad.x, centre.y - ts.y / 2 - pad.y),
-                     ImVec2(centre.x + ts.x / 2 + pad.x, centre.y + ts.y / 2 + pad.y),
-                     toImColor({0.1f, 0.12f, 0.18f, 0.75f}, alpha), 14 * u);
+    fillRounded(dl, ImVec2(centre.x - ts.x / 2 - pad.x, centre.y - ts.y / 2 - pad.y),
+                ImVec2(centre.x + ts.x / 2 + pad.x, centre.y + ts.y / 2 + pad.y), 14 * u,
+                toImColor({0.1f, 0.12f, 0.18f, 0.75f}, alpha));
     dl.AddText(font, size, ImVec2(centre.x - ts.x / 2, centre.y - ts.y / 2),
                toImColor({1, 1, 1, 1}, alpha), text.c_str());
 }

@@ -28,6 +28,11 @@ struct PointerLook {
     const GameObject* pressed = nullptr; // the control the pointer went down on, while held
 };
 
+// Whether an element hides the whole screen of width x height pixels: an opaque image over all
+// of it (a fader at full strength, an opaque loading screen), so the 3D view under it need not
+// be drawn. Cost: a component lookup per element whose rectangle covers the screen.
+bool hidesScreen(const std::vector<ui::Element>& elements, float width, float height);
+
 class UiPainter {
 public:
     UiPainter();

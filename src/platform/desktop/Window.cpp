@@ -51,8 +51,6 @@ std::unique_ptr<Window> Window::open(const std::string& title, int width, int he
                 "." + std::to_string(epoxy_gl_version() % 10) + "; the game needs 3.3";
         return nullptr;
     }
-    // Vertical sync where the driver has it: the frame loop then runs at the display's rate.
-    SDL_GL_SetSwapInterval(1);
     SDL_SetWindowMinimumSize(w->window_, 320, 180);
     return w;
 }
@@ -63,9 +61,21 @@ Window::~Window() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void Window::toggleFullscreen() {
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+bool Window::fullscreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void Window::setFullscreen(bool fullscreen) {
+    if (fullscreen != this->fullscreen())
+        SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void Window::setVsync(bool vsync) {
+    const int interval = vsync ? 1 : 0;
+    if (interval == swapInterval_) return;
+    swapInterval_ = interval;
+    // A driver without vertical sync refuses; the frame loop then runs free, which is no error.
+    SDL_GL_SetSwapInterval(interval);
 }
 
 void Window::drawableSize(int& width, int& height) const {

@@ -20,7 +20,11 @@ public:
 
     SDL_Window* sdl() const { return window_; }
     void* glContext() const { return context_; }
-    void toggleFullscreen();
+    // Full screen at the desktop's resolution, or back to the window; no change when it already is.
+    void setFullscreen(bool fullscreen);
+    bool fullscreen() const;
+    // Vertical sync where the driver offers it (SDL_GL_SetSwapInterval); set only on a change.
+    void setVsync(bool vsync);
     void drawableSize(int& width, int& height) const;
     void swap();
 
@@ -28,6 +32,7 @@ private:
     Window() = default;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
+    int swapInterval_ = -1; // as last set; -1 before the first
 };
 
 } // namespace platform::desktop

@@ -61,6 +61,7 @@ std::string shippedHud() {
         "Canvas", "CanvasScaler", "CanvasGroup",   "RectTransform",  "Image",           "Text",
         "Button", "Slider",       "OnScreenStick", "OnScreenButton", "OnScreenTouchPad"};
     std::function<void(nlohmann::json&)> strip = [&](nlohmann::json& o) {
+        if (o.contains("prefab")) return; // an instance is its prefab's, as it stands
         nlohmann::json kept = nlohmann::json::array();
         for (auto& c : o.value("components", nlohmann::json::array()))
             if (ui.contains(c["type"].get<std::string>())) {
