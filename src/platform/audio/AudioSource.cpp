@@ -11,7 +11,7 @@
 namespace platform {
 namespace {
 
-double now() {
+double unscaledNow() {
     return engine().time().unscaledTime;
 }
 
@@ -55,7 +55,7 @@ void AudioSource::play() {
     if (!canPlay(clip, "Play")) return;
     playing_ = true;
     ++plays_;
-    startedAt_ = now();
+    startedAt_ = unscaledNow();
     sendToOutput(clip, 1, false);
 }
 
@@ -67,14 +67,14 @@ void AudioSource::stop() {
 }
 
 bool AudioSource::isPlaying() const {
-    const double t = now();
+    const double t = unscaledNow();
     if (t < oneShotsUntil_) return true;
     return playing_ && (loop || t - startedAt_ < clip.length);
 }
 
 void AudioSource::playOneShot(const AudioClip& shot, float volumeScale) {
     if (!canPlay(shot, "PlayOneShot")) return;
-    oneShotsUntil_ = std::max(oneShotsUntil_, now() + shot.length);
+    oneShotsUntil_ = std::max(oneShotsUntil_, unscaledNow() + shot.length);
     sendToOutput(shot, volumeScale, true);
 }
 

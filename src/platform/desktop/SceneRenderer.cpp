@@ -22,6 +22,7 @@
 #include "platform/rendering/MeshRenderer.h"
 #include "platform/rendering/ParticleSystem.h"
 #include "platform/rendering/VideoPlayer.h"
+#include "platform/ui/RectTransform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -263,7 +264,9 @@ void SceneRenderer::collect() {
             if (!go.activeSelf()) return;
             stamp = std::max(stamp, t.changeStamp());
             const auto* animator = go.getComponent<Animator>();
-            if (animator && animator->enabled() && animator->runtimeAnimatorController)
+            // An animated UI element (a briefing box sliding in) is no character.
+            if (animator && animator->enabled() && animator->runtimeAnimatorController &&
+                !go.getComponent<RectTransform>())
                 r.humanoids_.pose(*const_cast<Animator*>(animator), r.dt_, r.bodyParts_);
             moving = moving || animator || go.getComponent<Rigidbody>();
             if (const auto* line = go.getComponent<LineRenderer>();
