@@ -104,7 +104,7 @@ TEST_F(LightsLevel, OtherLevelsKeepTheDaylight) {
         engine->service<Lighting>().skybox.reset();
         start(level);
         frames(120);
-        EXPECT_NE(skybox(), "SkyEvening") << "the evening belongs to the lights level only";
+        EXPECT_EQ(skybox(), "SkyDay") << "the evening belongs to the lights level only";
     }
 }
 
