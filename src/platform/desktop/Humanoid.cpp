@@ -129,6 +129,11 @@ HumanoidPoser::Gait& HumanoidPoser::gaitOf(Animator& animator) {
     return gaits_.back();
 }
 
+bool HumanoidPoser::posing(const Animator& animator) const {
+    return std::any_of(gaits_.begin(), gaits_.end(),
+                       [&](const Gait& g) { return g.animator.get() == &animator; });
+}
+
 void HumanoidPoser::endFrame() {
     std::erase_if(gaits_, [](const Gait& g) { return !g.seen || !g.animator; });
     for (Gait& g : gaits_)

@@ -34,6 +34,9 @@ public:
     void pose(Animator& animator, float dt, std::vector<BodyPart>& out);
     // Forgets characters not posed since the last call (destroyed or switched off).
     void endFrame();
+    // Whether this animator was posed as a character in the frame before: a cutscene that takes
+    // a character's controller away for its length leaves the character on screen.
+    bool posing(const Animator& animator) const;
     // Steps of the player character (tagged "Player") that touched the ground since the last call.
     int takeFootfalls() { return std::exchange(footfalls_, 0); }
 

@@ -265,8 +265,8 @@ void SceneRenderer::collect() {
             stamp = std::max(stamp, t.changeStamp());
             const auto* animator = go.getComponent<Animator>();
             // An animated UI element (a briefing box sliding in) is no character.
-            if (animator && animator->enabled() && animator->runtimeAnimatorController &&
-                !go.getComponent<RectTransform>())
+            if (animator && animator->enabled() && !go.getComponent<RectTransform>() &&
+                (animator->runtimeAnimatorController || r.humanoids_.posing(*animator)))
                 r.humanoids_.pose(*const_cast<Animator*>(animator), r.dt_, r.bodyParts_);
             moving = moving || animator || go.getComponent<Rigidbody>();
             if (const auto* line = go.getComponent<LineRenderer>();
