@@ -2,6 +2,8 @@
 
 #include "platform/input/Bindings.h"
 
+#include "support/EngineFixture.h"
+
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -44,8 +46,10 @@ TEST(Bindings, TheHintNamesTheFirstInputOfEachAction) {
     EXPECT_EQ(keysText(b, BindAction::MoveForward), "Up / W");
 }
 
-TEST(Bindings, ACaptureTakesOnePressOfItsDeviceOnly) {
-    InputBindingsService s(*static_cast<Engine*>(nullptr));
+using BindingsService = qmtest::EngineFixture;
+
+TEST_F(BindingsService, ACaptureTakesOnePressOfItsDeviceOnly) {
+    auto& s = engine->service<InputBindingsService>();
     EXPECT_FALSE(s.offerCaptured(BindDevice::Keyboard, "K"));
     s.beginCapture(BindDevice::Controller);
     EXPECT_FALSE(s.offerCaptured(BindDevice::Keyboard, "K"));
