@@ -2,6 +2,7 @@
 
 #include "platform/animation/Animator.h"
 #include "platform/camera/Camera.h"
+#include "platform/camera/CameraBrain.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Find.h"
 #include "platform/core/GameObject.h"
@@ -636,9 +637,14 @@ bool SceneRenderer::render(int width, int height, float dt, const DisplayOptions
     light_ = lightingFrom(lighting ? lighting->skybox.get() : nullptr);
     collect();
 
+    // A brain that places the camera on the physics step has it drawn between its last two step
+    // poses by the bodies' blend, so the view moves as smoothly as the player it follows.
     const Transform& ct = camera->gameObject().transform();
-    const Vector3 eye = ct.position();
-    const Quaternion look = ct.rotation();
+    CameraBrain::Pose drawn{ct.position(), ct.rotation()};
+    if (const auto* brain = camera->getComponent<CameraBrain>(); brain && brain->enabled())
+        drawn = brain->drawnPose(Physics::renderBlend());
+    const Vector3 eye = drawn.position;
+    const Quaternion look = drawn.rotation;
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     const float nearPlane = std::max(camera->nearClipPlane, 0.01f);
     const float farPlane = std::max(camera->farClipPlane, nearPlane + 1);
