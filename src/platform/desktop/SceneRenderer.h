@@ -74,14 +74,26 @@ private:
         Color color;
         float top; // world height of its highest point
     };
+    // An object nothing marks as moving, with the change stamp of its transform chain last frame
+    // and the frame it was last seen to move (a tween, a timeline, a script moving it).
+    struct Watch {
+        const void* object;
+        std::uint64_t stamp;
+        std::int64_t movedFrame;
+    };
     struct Target {
         GLuint framebuffer = 0, color = 0, depth = 0;
         int width = 0, height = 0;
     };
+    // The working map (what the lit pass samples) and the static casters' depth alone, drawn
+    // for one light box and copied into the working map each frame under the moving casters.
     struct ShadowMap {
         GLuint texture = 0, framebuffer = 0;
+        GLuint staticTexture = 0, staticFramebuffer = 0;
         int size = 0;
         bool filtered = false;
+        bool staticValid = false;
+        Matrix4x4 staticLightViewProjection;
     };
 
     void collect();
@@ -91,12 +103,17 @@ private:
     void buildEffects(Vector3 eye, Quaternion look);
     void buildNavigationOverlay(Vector3 eye);
     void rebuildStaticBatch();
+    // Whether an object that would be static moved in the last kRestFrames frames: then it is
+    // drawn as a moving item, and the static batch is not rebuilt each frame it moves. Costs a
+    // binary search over last frame's watched objects.
+    bool restless(const void* object, std::uint64_t stamp);
     const GpuMesh* meshFor(const std::shared_ptr<Mesh>& mesh, int& primitive);
     std::uint32_t materialId(const void* material);
     bool useShadowQuality(ShadowQuality quality, std::string& error);
     bool useTarget(int width, int height);
     Matrix4x4 shadowViewProjection(Vector3 eye, Vector3 forward) const;
     void drawShadows(const Matrix4x4& lightViewProjection);
+    void drawStaticShadows(const Matrix4x4& lightViewProjection);
     void drawSky(const Matrix4x4& viewProjection);
     void drawItems(const Matrix4x4& viewProjection, const Matrix4x4& lightViewProjection,
                    Vector3 eye);
@@ -111,6 +128,8 @@ private:
     std::vector<DrawItem> items_;
     std::vector<StaticSource> statics_, nextStatics_;
     std::uint64_t staticSignature_ = 0;
+    std::vector<Watch> watches_, nextWatches_; // watches_ sorted by object
+    std::int64_t frame_ = 0;
     std::vector<const LineRenderer*> lines_;
     std::vector<const ParticleSystem*> particles_;
     MeshData effects_;
@@ -123,6 +142,7 @@ private:
     GLuint emptyVao_ = 0;
     int viewWidth_ = 0, viewHeight_ = 0; // of the 3D view being drawn, pixels
     bool shadows_ = true;
+    bool copyImage_ = false; // glCopyImageSubData is there (OpenGL 4.3 or ARB_copy_image)
     bool navigationOverlay_ = false;
     float dt_ = 0;
     double clock_ = 0; // scaled seconds drawn, for the video pictures
