@@ -43,10 +43,6 @@ constexpr float kShadowDepth = 60;        // metres of light depth covered
 constexpr float kFocusDistance = 5;       // metres ahead of the eye the shadowed area centres on
 constexpr int kMaxParticles = 256;        // per effect: a trail marker's sparkle, not a storm
 constexpr float kFlatOnTheGround = 0.05f; // metres: static shapes this low cast no shadow
-// Frames an object that moved without a body or animator stays out of the static batch: a tween
-// pausing between moves does not rebuild the batch twice.
-constexpr int kRestFrames = 60;
-constexpr std::int64_t kNeverMoved = -(std::int64_t{1} << 40); // longer ago than any frame count
 constexpr std::uint32_t kBodyMaterialBase = 1u << 20;    // sort ids of the characters' palette
 constexpr std::uint32_t kVideoMaterial = (1u << 20) - 1; // sort id of the video surfaces
 constexpr float kOverlayLift = 0.03f; // metres the navigation overlay floats over the floor
@@ -274,7 +270,6 @@ void SceneRenderer::collect() {
     lines_.clear();
     particles_.clear();
     nextStatics_.clear();
-    nextWatches_.clear();
     std::uint64_t signature = 14695981039346656037ull;
     bodyParts_.clear();
 
@@ -305,7 +300,7 @@ void SceneRenderer::collect() {
                     const Color color = material ? material->color : kDefaultMaterial;
                     const auto* video = go.getComponent<VideoPlayer>();
                     if (video && !video->enabled()) video = nullptr;
-                    if (!moving && !video && color.a >= 0.999f && !r.restless(&go, stamp)) {
+                    if (!moving && !video && color.a >= 0.999f && !r.motion_.restless(&go, stamp)) {
                         const Matrix4x4 model = t.localToWorldMatrix();
                         r.nextStatics_.push_back(
                             {primitive, primitive < 0 ? filter->mesh : nullptr, model, color, 0});
@@ -334,10 +329,7 @@ void SceneRenderer::collect() {
         for (GameObject* root : s->rootObjects())
             walker.visit(root->transform(), false, 0);
     humanoids_.endFrame();
-    std::sort(nextWatches_.begin(), nextWatches_.end(),
-              [](const Watch& a, const Watch& b) { return a.object < b.object; });
-    std::swap(watches_, nextWatches_);
-    ++frame_;
+    motion_.endFrame();
 
     for (const BodyPart& p : bodyParts_)
         items_.push_back(
@@ -348,17 +340,6 @@ void SceneRenderer::collect() {
         staticSignature_ = signature;
         rebuildStaticBatch();
     }
-}
-
-bool SceneRenderer::restless(const void* object, std::uint64_t stamp) {
-    const auto before =
-        std::lower_bound(watches_.begin(), watches_.end(), object,
-                         [](const Watch& w, const void* o) { return w.object < o; });
-    std::int64_t moved = kNeverMoved;
-    if (before != watches_.end() && before->object == object)
-        moved = before->stamp != stamp ? frame_ : before->movedFrame;
-    nextWatches_.push_back({object, stamp, moved});
-    return frame_ - moved < kRestFrames;
 }
 
 void SceneRenderer::rebuildStaticBatch() {

@@ -15,6 +15,7 @@
 #include "platform/desktop/GpuMesh.h"
 #include "platform/desktop/Humanoid.h"
 #include "platform/desktop/LightingSet.h"
+#include "platform/desktop/MotionWatch.h"
 #include "platform/desktop/Primitives.h"
 #include "platform/desktop/Shader.h"
 
@@ -74,13 +75,6 @@ private:
         Color color;
         float top; // world height of its highest point
     };
-    // An object nothing marks as moving, with the change stamp of its transform chain last frame
-    // and the frame it was last seen to move (a tween, a timeline, a script moving it).
-    struct Watch {
-        const void* object;
-        std::uint64_t stamp;
-        std::int64_t movedFrame;
-    };
     struct Target {
         GLuint framebuffer = 0, color = 0, depth = 0;
         int width = 0, height = 0;
@@ -103,10 +97,6 @@ private:
     void buildEffects(Vector3 eye, Quaternion look);
     void buildNavigationOverlay(Vector3 eye);
     void rebuildStaticBatch();
-    // Whether an object that would be static moved in the last kRestFrames frames: then it is
-    // drawn as a moving item, and the static batch is not rebuilt each frame it moves. Costs a
-    // binary search over last frame's watched objects.
-    bool restless(const void* object, std::uint64_t stamp);
     const GpuMesh* meshFor(const std::shared_ptr<Mesh>& mesh, int& primitive);
     std::uint32_t materialId(const void* material);
     bool useShadowQuality(ShadowQuality quality, std::string& error);
@@ -128,8 +118,7 @@ private:
     std::vector<DrawItem> items_;
     std::vector<StaticSource> statics_, nextStatics_;
     std::uint64_t staticSignature_ = 0;
-    std::vector<Watch> watches_, nextWatches_; // watches_ sorted by object
-    std::int64_t frame_ = 0;
+    MotionWatch motion_;
     std::vector<const LineRenderer*> lines_;
     std::vector<const ParticleSystem*> particles_;
     MeshData effects_;
