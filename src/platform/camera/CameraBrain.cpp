@@ -7,8 +7,16 @@
 #include "platform/core/GameObject.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
+namespace {
+
+// Beyond these the transform was put somewhere else after the brain wrote it (a teleport).
+constexpr float kMovedSinceWrite = 1e-8f;  // square metres: far above float rounding
+constexpr float kTurnedSinceWrite = 1e-6f; // 1 - |dot| of the rotations: about 0.2 degree
+
+} // namespace
 
 void CameraBrain::manualUpdate() {
     updateBrain(engine().time().deltaTime);
@@ -66,6 +74,7 @@ void CameraBrain::switchTo(VirtualCameraBase* incoming) {
     live_ = incoming;
     if (!incoming) {
         blend_.cut(nullptr);
+        cutSinceWrite_ = true;
         return;
     }
     // A camera still in the blend has kept moving, so it goes on from where it is.
@@ -73,18 +82,37 @@ void CameraBrain::switchTo(VirtualCameraBase* incoming) {
     // After an update with no camera there is nothing shown to blend from.
     if (showing_ && !m_DefaultBlend.isCut())
         blend_.blendTo(incoming, m_DefaultBlend);
-    else
+    else {
         blend_.cut(incoming);
+        cutSinceWrite_ = true;
+    }
 }
 
 void CameraBrain::write(CameraRig& rig, const CameraState& state) {
     const Vector3 shake = rig.impulseOffset(engine().time().time);
-    transform().setPositionAndRotation(state.position + shake, state.rotation);
+    const Pose pose{state.position + shake, state.rotation};
+    transform().setPositionAndRotation(pose.position, pose.rotation);
+    // A cut jumps: there is nothing to blend from, so the step before is the new pose too.
+    wroteBefore_ = cutSinceWrite_ ? pose : wroteLast_;
+    wroteLast_ = pose;
+    stepPoses_ = engine().time().inFixedTimeStep;
+    cutSinceWrite_ = false;
     if (Camera* camera = getComponent<Camera>()) {
         camera->fieldOfView = state.lens.FieldOfView + rig.fieldOfViewOffset();
         camera->nearClipPlane = state.lens.NearClipPlane;
         camera->farClipPlane = state.lens.FarClipPlane;
     }
+}
+
+CameraBrain::Pose CameraBrain::drawnPose(float blend) const {
+    const Transform& t = transform();
+    const Pose now{t.position(), t.rotation()};
+    if (!stepPoses_ || (now.position - wroteLast_.position).sqrMagnitude() > kMovedSinceWrite ||
+        1 - std::abs(Quaternion::dot(now.rotation, wroteLast_.rotation)) > kTurnedSinceWrite)
+        return now;
+    const float a = std::clamp(blend, 0.f, 1.f);
+    return {Vector3::lerp(wroteBefore_.position, wroteLast_.position, a),
+            Quaternion::slerp(wroteBefore_.rotation, wroteLast_.rotation, a)};
 }
 
 float CameraBrain::blendWeight() const {

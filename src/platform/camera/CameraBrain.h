@@ -54,6 +54,18 @@ public:
     void updateSmartPhysicsStep(float dt);
     void updateSmartFrame(float dt);
 
+    // Where a window draws this brain's camera when the bodies are drawn `blend` (0 to 1) of the
+    // way from their pose before the last physics step to their pose after it
+    // (Physics::renderBlend). After an update on the physics step (FixedUpdate), the same blend
+    // of the poses the last two steps wrote, so the view moves as smoothly as the bodies it
+    // follows; a cut, the first update, an update on the frame clock, or the transform moved by
+    // something else since the write draw the transform's own pose. Out-of-range blends clamp.
+    struct Pose {
+        Vector3 position;
+        Quaternion rotation;
+    };
+    Pose drawnPose(float blend) const;
+
     VirtualCameraBase* activeVirtualCamera() const { return live_.get(); }
     bool isBlending() const { return blend_.blending(); }
     // The incoming camera's share of the output while blending, else 1.
@@ -80,6 +92,10 @@ private:
     bool showing_ = false;        // the last update showed a camera
     BlendStack blend_;
     std::vector<std::pair<int, ActivationListener>> listeners_;
+    // The poses written by the last two updates, and whether both came from physics steps.
+    Pose wroteBefore_{}, wroteLast_{};
+    bool stepPoses_ = false;
+    bool cutSinceWrite_ = true;
     int nextListener_ = 1;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/animation/Animator.h"
 #include "platform/camera/Camera.h"
+#include "platform/camera/CameraBrain.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Find.h"
 #include "platform/core/GameObject.h"
@@ -31,13 +32,14 @@
 namespace platform::desktop {
 namespace {
 
-// The shadowed square follows the view: 16 m across, from 3 m behind the eye to 13 m ahead of
-// it, which holds a room and the next one and the floor at the bottom corners of a wide view. A
-// software rasteriser pays for every texel each frame, so the map is no larger than that square
-// needs at 1.8 cm a texel.
-constexpr int kShadowMapHigh = 896;       // texels across the shadowed area: 1.8 cm each
-constexpr int kShadowMapLow = 448;        // Low quality: 3.6 cm texels, one unfiltered lookup
-constexpr float kShadowHalfExtent = 8;    // metres round the view's focus that get shadows
+// The shadowed square follows the view: at least 16 m across, from 3 m behind the eye to 13 m
+// ahead of it, which holds a room and the next one and the floor at the bottom corners of a wide
+// view. The square moves in cells of kShadowCell, so it is half a cell wider each side; a
+// software rasteriser pays for every texel, so the map is no larger than that at 1.8 cm a texel.
+constexpr float kShadowCell = 2;          // metres the light box moves at a time
+constexpr int kShadowMapHigh = 1008;      // texels across the shadowed area: 1.8 cm each
+constexpr int kShadowMapLow = 504;        // Low quality: 3.6 cm texels, one unfiltered lookup
+constexpr float kShadowHalfExtent = 9;    // metres round the view's focus that get shadows
 constexpr float kShadowDepth = 60;        // metres of light depth covered
 constexpr float kFocusDistance = 5;       // metres ahead of the eye the shadowed area centres on
 constexpr int kMaxParticles = 256;        // per effect: a trail marker's sparkle, not a storm
@@ -124,6 +126,13 @@ float flatSkyShare(const Matrix4x4& inverseViewProjection) {
     return 1;
 }
 
+bool sameMatrix(const Matrix4x4& a, const Matrix4x4& b) {
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            if (a(r, c) != b(r, c)) return false;
+    return true;
+}
+
 bool mirrors(const Matrix4x4& m) {
     const float det = m(0, 0) * (m(1, 1) * m(2, 2) - m(1, 2) * m(2, 1)) -
                       m(0, 1) * (m(1, 0) * m(2, 2) - m(1, 2) * m(2, 0)) +
@@ -150,12 +159,15 @@ bool SceneRenderer::init(std::string& error) {
     for (int i = 0; i < static_cast<int>(Primitive::Count); ++i)
         primitives_[i] = GpuMesh(toMeshData(buildPrimitive(static_cast<Primitive>(i))));
     glGenVertexArrays(1, &emptyVao_);
+    copyImage_ = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
     return useShadowQuality(ShadowQuality::High, error);
 }
 
 SceneRenderer::~SceneRenderer() {
-    if (shadowMap_.framebuffer) glDeleteFramebuffers(1, &shadowMap_.framebuffer);
-    if (shadowMap_.texture) glDeleteTextures(1, &shadowMap_.texture);
+    for (GLuint framebuffer : {shadowMap_.framebuffer, shadowMap_.staticFramebuffer})
+        if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
+    for (GLuint texture : {shadowMap_.texture, shadowMap_.staticTexture})
+        if (texture) glDeleteTextures(1, &texture);
     if (target_.framebuffer) glDeleteFramebuffers(1, &target_.framebuffer);
     if (target_.color) glDeleteTextures(1, &target_.color);
     if (target_.depth) glDeleteRenderbuffers(1, &target_.depth);
@@ -172,28 +184,34 @@ bool SceneRenderer::useShadowQuality(ShadowQuality quality, std::string& error) 
     if (!shadowMap_.texture) {
         glGenTextures(1, &shadowMap_.texture);
         glGenFramebuffers(1, &shadowMap_.framebuffer);
+        glGenTextures(1, &shadowMap_.staticTexture);
+        glGenFramebuffers(1, &shadowMap_.staticFramebuffer);
     }
-    glBindTexture(GL_TEXTURE_2D, shadowMap_.texture);
-    // 16 bits cover the 60 m of light depth in 1 mm steps, well inside the comparison bias.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
-                 GL_FLOAT, nullptr);
-    // Linear filtering of a depth comparison blends the four nearest results (2x2 PCF).
-    const GLint filter = filtered ? GL_LINEAR : GL_NEAREST;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowMap_.framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_.texture,
-                           0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    bool complete = true;
+    for (auto [texture, framebuffer] : {std::pair{shadowMap_.texture, shadowMap_.framebuffer},
+                                        {shadowMap_.staticTexture, shadowMap_.staticFramebuffer}}) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        // 16 bits cover the 60 m of light depth in 1 mm steps, well inside the comparison bias.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_FLOAT, nullptr);
+        // Linear filtering of a depth comparison blends the four nearest results (2x2 PCF).
+        const GLint filter = filtered ? GL_LINEAR : GL_NEAREST;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     shadowMap_.size = size;
     shadowMap_.filtered = filtered;
+    shadowMap_.staticValid = false;
     if (!complete) {
         error = "the shadow map framebuffer is not supported by this OpenGL driver";
         return false;
@@ -285,7 +303,7 @@ void SceneRenderer::collect() {
                     const Color color = material ? material->color : kDefaultMaterial;
                     const auto* video = go.getComponent<VideoPlayer>();
                     if (video && !video->enabled()) video = nullptr;
-                    if (!moving && !video && color.a >= 0.999f) {
+                    if (!moving && !video && color.a >= 0.999f && !r.motion_.restless(&go, stamp)) {
                         const Matrix4x4 model = t.localToWorldMatrix();
                         r.nextStatics_.push_back(
                             {primitive, primitive < 0 ? filter->mesh : nullptr, model, color, 0});
@@ -314,6 +332,7 @@ void SceneRenderer::collect() {
         for (GameObject* root : s->rootObjects())
             walker.visit(root->transform(), false, 0);
     humanoids_.endFrame();
+    motion_.endFrame();
 
     for (const BodyPart& p : bodyParts_)
         items_.push_back(
@@ -376,6 +395,7 @@ void SceneRenderer::rebuildStaticBatch() {
     }
     staticBatch_ = GpuMesh(batch);
     staticCasters_ = GpuMesh(casters);
+    shadowMap_.staticValid = false;
 }
 
 void SceneRenderer::buildEffects(Vector3 eye, Quaternion look) {
@@ -489,17 +509,43 @@ void SceneRenderer::buildNavigationOverlay(Vector3 eye) {
     }
 }
 
-void SceneRenderer::drawShadows(const Matrix4x4& lightViewProjection) {
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowMap_.framebuffer);
+void SceneRenderer::drawStaticShadows(const Matrix4x4& lightViewProjection) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowMap_.staticFramebuffer);
     glViewport(0, 0, shadowMap_.size, shadowMap_.size);
     applyPipeline(Pipeline::Shadow);
     glClear(GL_DEPTH_BUFFER_BIT);
     shadow_.use();
     Shader::set(shadow_.uniform("uLightViewProjection"), lightViewProjection);
-    const GLint model = shadow_.uniform("uModel");
-    Shader::set(model, Matrix4x4::identity);
+    Shader::set(shadow_.uniform("uModel"), Matrix4x4::identity);
     staticCasters_.draw();
     ++drawCalls_;
+    shadowMap_.staticLightViewProjection = lightViewProjection;
+    shadowMap_.staticValid = true;
+}
+
+void SceneRenderer::drawShadows(const Matrix4x4& lightViewProjection) {
+    // The static casters are drawn again only when the light box moves (the view crossed into
+    // another cell, the sun turned) or the static batch changed; each frame copies them.
+    if (!shadowMap_.staticValid ||
+        !sameMatrix(shadowMap_.staticLightViewProjection, lightViewProjection))
+        drawStaticShadows(lightViewProjection);
+    // A plain copy where the driver has one (a software rasteriser copies memory); else a blit,
+    // which it may run as a full-screen pass.
+    if (copyImage_) {
+        glCopyImageSubData(shadowMap_.staticTexture, GL_TEXTURE_2D, 0, 0, 0, 0, shadowMap_.texture,
+                           GL_TEXTURE_2D, 0, 0, 0, 0, shadowMap_.size, shadowMap_.size, 1);
+    } else {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, shadowMap_.staticFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowMap_.framebuffer);
+        glBlitFramebuffer(0, 0, shadowMap_.size, shadowMap_.size, 0, 0, shadowMap_.size,
+                          shadowMap_.size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowMap_.framebuffer);
+    glViewport(0, 0, shadowMap_.size, shadowMap_.size);
+    applyPipeline(Pipeline::Shadow);
+    shadow_.use();
+    Shader::set(shadow_.uniform("uLightViewProjection"), lightViewProjection);
+    const GLint model = shadow_.uniform("uModel");
     for (const DrawItem& item : items_) {
         if (item.key >> 63) continue; // see-through things cast no shadow
         setMirrored(mirrors(item.model));
@@ -612,14 +658,16 @@ void SceneRenderer::drawSky(const Matrix4x4& viewProjection) {
 }
 
 Matrix4x4 SceneRenderer::shadowViewProjection(Vector3 eye, Vector3 forward) const {
-    // The light looks down at the area ahead of the eye, snapped to whole shadow texels so the
-    // edges do not crawl as the camera moves.
+    // The light looks down at the area ahead of the eye, its box moved in whole cells of about
+    // 2 m (whole texels, so edges do not crawl): between moves the static casters' depth is kept.
     const Vector3 focus = eye + Vector3{forward.x, 0, forward.z}.normalized() * kFocusDistance;
     const Quaternion lightRotation = Quaternion::lookRotation(-light_.towardsSun);
     const float texel = 2 * kShadowHalfExtent / static_cast<float>(shadowMap_.size);
+    const float cell = texel * std::round(kShadowCell / texel);
     Vector3 focusInLight = lightRotation.inverse() * focus;
-    focusInLight.x = std::floor(focusInLight.x / texel) * texel;
-    focusInLight.y = std::floor(focusInLight.y / texel) * texel;
+    focusInLight.x = (std::floor(focusInLight.x / cell) + 0.5f) * cell;
+    focusInLight.y = (std::floor(focusInLight.y / cell) + 0.5f) * cell;
+    focusInLight.z = (std::floor(focusInLight.z / cell) + 0.5f) * cell;
     const Vector3 lightEye = lightRotation * (focusInLight - Vector3{0, 0, kShadowDepth / 2});
     return orthographic(kShadowHalfExtent, 0, kShadowDepth) * viewMatrix(lightEye, lightRotation);
 }
@@ -639,9 +687,14 @@ bool SceneRenderer::render(int width, int height, float dt, const DisplayOptions
     light_ = lightingFrom(lighting ? lighting->skybox.get() : nullptr);
     collect();
 
+    // A brain that places the camera on the physics step has it drawn between its last two step
+    // poses by the bodies' blend, so the view moves as smoothly as the player it follows.
     const Transform& ct = camera->gameObject().transform();
-    const Vector3 eye = ct.position();
-    const Quaternion look = ct.rotation();
+    CameraBrain::Pose drawn{ct.position(), ct.rotation()};
+    if (const auto* brain = camera->getComponent<CameraBrain>(); brain && brain->enabled())
+        drawn = brain->drawnPose(Physics::renderBlend());
+    const Vector3 eye = drawn.position;
+    const Quaternion look = drawn.rotation;
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     const float nearPlane = std::max(camera->nearClipPlane, 0.01f);
     const float farPlane = std::max(camera->farClipPlane, nearPlane + 1);

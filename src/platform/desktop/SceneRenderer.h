@@ -15,6 +15,7 @@
 #include "platform/desktop/GpuMesh.h"
 #include "platform/desktop/Humanoid.h"
 #include "platform/desktop/LightingSet.h"
+#include "platform/desktop/MotionWatch.h"
 #include "platform/desktop/Primitives.h"
 #include "platform/desktop/Shader.h"
 
@@ -78,10 +79,15 @@ private:
         GLuint framebuffer = 0, color = 0, depth = 0;
         int width = 0, height = 0;
     };
+    // The working map (what the lit pass samples) and the static casters' depth alone, drawn
+    // for one light box and copied into the working map each frame under the moving casters.
     struct ShadowMap {
         GLuint texture = 0, framebuffer = 0;
+        GLuint staticTexture = 0, staticFramebuffer = 0;
         int size = 0;
         bool filtered = false;
+        bool staticValid = false;
+        Matrix4x4 staticLightViewProjection;
     };
 
     void collect();
@@ -97,6 +103,7 @@ private:
     bool useTarget(int width, int height);
     Matrix4x4 shadowViewProjection(Vector3 eye, Vector3 forward) const;
     void drawShadows(const Matrix4x4& lightViewProjection);
+    void drawStaticShadows(const Matrix4x4& lightViewProjection);
     void drawSky(const Matrix4x4& viewProjection);
     void drawItems(const Matrix4x4& viewProjection, const Matrix4x4& lightViewProjection,
                    Vector3 eye);
@@ -111,6 +118,7 @@ private:
     std::vector<DrawItem> items_;
     std::vector<StaticSource> statics_, nextStatics_;
     std::uint64_t staticSignature_ = 0;
+    MotionWatch motion_;
     std::vector<const LineRenderer*> lines_;
     std::vector<const ParticleSystem*> particles_;
     MeshData effects_;
@@ -123,6 +131,7 @@ private:
     GLuint emptyVao_ = 0;
     int viewWidth_ = 0, viewHeight_ = 0; // of the 3D view being drawn, pixels
     bool shadows_ = true;
+    bool copyImage_ = false; // glCopyImageSubData is there (OpenGL 4.3 or ARB_copy_image)
     bool navigationOverlay_ = false;
     float dt_ = 0;
     double clock_ = 0; // scaled seconds drawn, for the video pictures

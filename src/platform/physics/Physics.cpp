@@ -83,6 +83,13 @@ RenderPose renderPose(const Transform& t) {
     return {t.position(), t.rotation()};
 }
 
+float renderBlend() {
+    if (hasEngine())
+        if (const auto* w = engine().findService<physics::World>())
+            return static_cast<float>(w->renderBlend());
+    return 1;
+}
+
 Matrix4x4 renderMatrix(const Transform& t) {
     const RenderPose drawn = renderPose(t);
     const Matrix4x4 world = t.localToWorldMatrix();

@@ -96,6 +96,10 @@ bool getIgnoreLayerCollision(int layer1, int layer2);
 RenderPose renderPose(const Transform& t);
 // The same as a matrix with the transform's scale, for drawing its mesh.
 Matrix4x4 renderMatrix(const Transform& t);
+// The share of a fixed step that the drawn poses have moved from the pose before the last step
+// towards the pose after it, 0 to 1 (1 without a physics world). Anything else kept on the fixed
+// step (a camera) blends its last two step poses by it to move in step with the bodies.
+float renderBlend();
 
 // Brings the world up to date with the transforms now (queries and steps do this themselves).
 void syncTransforms();

@@ -56,6 +56,8 @@ public:
                                        LayerMask mask, QueryTriggerInteraction triggers);
     // Where the window draws t this frame (see Physics::renderPose).
     RenderPose renderPose(const Transform& t) const;
+    // How far the drawn poses are from the last step's start towards its end, 0 to 1.
+    double renderBlend() const;
 
     std::optional<RaycastHit> sphereCast(Vector3 origin, float radius, Vector3 direction,
                                          float maxDistance, LayerMask mask,

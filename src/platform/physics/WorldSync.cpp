@@ -123,6 +123,11 @@ void World::placeCollider(ColliderSlot& slot) {
     if (record.inWorld) world_.updateSingleAabb(slot.object.get());
 }
 
+double World::renderBlend() const {
+    const float fixed = engine_.time().fixedDeltaTime;
+    return fixed > 0 ? std::clamp(sinceStep_ / fixed, 0.0, 1.0) : 1.0;
+}
+
 RenderPose World::renderPose(const Transform& t) const {
     const RenderPose world{t.position(), t.rotation()};
     const Transform* owner = &t;
@@ -137,9 +142,7 @@ RenderPose World::renderPose(const Transform& t) const {
     const btTransform& to = slot.drawTo;
     // A position written since the step is a teleport, drawn where it was written.
     if (!nearlySamePosition(actual, to)) return world;
-    const float fixed = engine_.time().fixedDeltaTime;
-    const auto alpha =
-        static_cast<btScalar>(fixed > 0 ? std::clamp(sinceStep_ / fixed, 0.0, 1.0) : 1.0);
+    const auto alpha = static_cast<btScalar>(renderBlend());
     btTransform drawn;
     if (rb->interpolation_ == RigidbodyInterpolation::Interpolate) {
         drawn.setOrigin(from.getOrigin().lerp(to.getOrigin(), alpha));

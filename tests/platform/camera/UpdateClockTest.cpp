@@ -4,6 +4,7 @@
 #include "platform/camera/VirtualCamera.h"
 #include "platform/core/Time.h"
 #include "platform/input/InputTypes.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/Rigidbody.h"
 #include "support/EngineFixture.h"
@@ -121,6 +122,91 @@ INSTANTIATE_TEST_SUITE_P(
                   0},
         ClockCase{"late, moved in LateUpdate", UpdateMethod::LateUpdate, Mover::LateUpdate, true,
                   0}));
+
+} // namespace
+} // namespace platform
+
+namespace platform {
+namespace {
+
+// A follow camera placed on the physics step, on an interpolated body running at a steady speed,
+// in frames of 1/60 s against steps of 1/50 s: where a window draws the view.
+class DrawnViewTest : public qmtest::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        registerInputTypes();
+        registerPhysicsTypes();
+        registerCameraTypes();
+        target = &engine->createGameObject("Target");
+        auto& body = target->addComponent<Rigidbody>();
+        body.setUseGravity(false);
+        body.setDrag(0);
+        body.setVelocity({0, 0, kSpeed});
+        body.setInterpolation(RigidbodyInterpolation::Interpolate);
+        GameObject& go = engine->createGameObject("Main Camera");
+        go.addComponent<Camera>();
+        brain = &go.addComponent<CameraBrain>();
+        brain->m_UpdateMethod = UpdateMethod::FixedUpdate;
+        brain->m_DefaultBlend.m_Style = CameraBlendStyle::Cut;
+        follow = &engine->createGameObject("Follow").addComponent<VirtualCamera>();
+        follow->m_BindingMode = BindingMode::WorldSpace;
+        follow->m_Damping = 0;
+        follow->m_Follow = &target->transform();
+        frames(30);
+    }
+
+    Vector3 drawn() const { return brain->drawnPose(Physics::renderBlend()).position; }
+
+    GameObject* target = nullptr;
+    CameraBrain* brain = nullptr;
+    VirtualCamera* follow = nullptr;
+};
+
+TEST_F(DrawnViewTest, MovesInEvenFrameStepsWithTheDrawnBody) {
+    constexpr float kFrameStep = kSpeed / 60;
+    float placedLow = 1e9f, placedHigh = -1e9f, drawnLow = 1e9f, drawnHigh = -1e9f;
+    float offsetLow = 1e9f, offsetHigh = -1e9f;
+    Vector3 placed = brain->transform().position(), seen = drawn();
+    for (int i = 0; i < 60; ++i) {
+        frames(1);
+        const float placedStep = brain->transform().position().z - placed.z;
+        const float drawnStep = drawn().z - seen.z;
+        placed = brain->transform().position();
+        seen = drawn();
+        placedLow = std::min(placedLow, placedStep);
+        placedHigh = std::max(placedHigh, placedStep);
+        drawnLow = std::min(drawnLow, drawnStep);
+        drawnHigh = std::max(drawnHigh, drawnStep);
+        const float offset = seen.z - Physics::renderPose(target->transform()).position.z;
+        offsetLow = std::min(offsetLow, offset);
+        offsetHigh = std::max(offsetHigh, offset);
+    }
+    // Placed on the step the camera moves 0, 1 or 2 steps a frame; drawn, one frame's travel.
+    EXPECT_GT(placedHigh - placedLow, kFrameStep);
+    EXPECT_NEAR(drawnLow, kFrameStep, 1e-3f);
+    EXPECT_NEAR(drawnHigh, kFrameStep, 1e-3f);
+    EXPECT_LT(offsetHigh - offsetLow, 1e-3f) << "the view strays from the drawn body, metres";
+}
+
+TEST_F(DrawnViewTest, CutsAndMovesMadeByOthersAreDrawnWhereTheyLeaveTheCamera) {
+    GameObject& shot = engine->createGameObject("Shot");
+    const Vector3 there{40, 3, -7};
+    shot.transform().setPosition(there);
+    shot.addComponent<VirtualCamera>().m_Priority = follow->m_Priority + 1;
+    for (int i = 0; i < 5 && brain->transform().position() != there; ++i)
+        frames(1);
+    ASSERT_EQ(brain->transform().position(), there);
+    EXPECT_EQ(brain->drawnPose(0).position, there) << "a cut is not blended from the old view";
+
+    const Vector3 moved{1, 2, 3};
+    brain->transform().setPosition(moved);
+    EXPECT_EQ(brain->drawnPose(0.5f).position, moved);
+
+    brain->m_UpdateMethod = UpdateMethod::LateUpdate;
+    frames(1);
+    EXPECT_EQ(brain->drawnPose(0).position, there) << "placed once a frame: drawn as placed";
+}
 
 } // namespace
 } // namespace platform
