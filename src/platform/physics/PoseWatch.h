@@ -1,8 +1,9 @@
 #pragma once
 
 // Tells which watched transforms moved since the last look: it keeps each watched transform's
-// parent and change stamp (and those of its ancestors) and compares them, so a scan costs two
-// loads per transform. Internal to the physics kit.
+// parent and change stamp (and those of its ancestors) and compares those of the transforms the
+// write log names since the last look, so a scan costs little besides the transforms written
+// (all of them are compared when the log has dropped entries). Internal to the physics kit.
 
 #include <cstdint>
 #include <unordered_map>
@@ -40,6 +41,9 @@ private:
     static_assert(sizeof(Key) == sizeof(void*) + sizeof(std::uint64_t),
                   "keys are compared bytewise");
     static Key keyOf(const Transform& t);
+    // Compares transform i with its last seen state; false when it has a new parent.
+    bool look(std::size_t i);
+    bool scanAll();
 
     // One slot per watched transform, parents before children, kept in separate arrays so that
     // a scan reads little besides the transforms themselves.
@@ -51,6 +55,9 @@ private:
     std::vector<std::uint8_t> moved_;
     std::vector<std::uint8_t> movesChildren_;
     bool anyMoved_ = false;
+    bool anyWrote_ = false;
+    std::uint64_t logFrom_ = 0;
+    std::vector<std::size_t> written_; // scratch: indices the log names, children first
     std::unordered_map<const Transform*, int> index_;
 };
 
