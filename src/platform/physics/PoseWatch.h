@@ -44,20 +44,24 @@ private:
     // Compares transform i with its last seen state; false when it has a new parent.
     bool look(std::size_t i);
     bool scanAll();
+    // Marks everything below root as moved.
+    void moveBelow(int root);
 
     // One slot per watched transform, parents before children, kept in separate arrays so that
-    // a scan reads little besides the transforms themselves.
+    // a scan reads little besides the transforms written.
     std::vector<Transform*> transforms_;
     std::vector<Key> keys_;
     std::vector<int> parents_;
-    std::vector<std::uint8_t> wrote_;
-    std::vector<std::uint8_t> changed_;
+    std::vector<std::vector<int>> children_;
     std::vector<std::uint8_t> moved_;
-    std::vector<std::uint8_t> movesChildren_;
     bool anyMoved_ = false;
-    bool anyWrote_ = false;
     std::uint64_t logFrom_ = 0;
-    std::vector<std::size_t> written_; // scratch: indices the log names, children first
+    // Scratch and the last scan's results, so a scan touches only what moved.
+    std::vector<std::size_t> written_; // indices the log names, children first
+    std::vector<int> changedList_;
+    std::vector<int> wroteList_; // written by the caller since the last scan
+    std::vector<int> movedList_; // marked in moved_
+    std::vector<int> stack_;
     std::unordered_map<const Transform*, int> index_;
 };
 
