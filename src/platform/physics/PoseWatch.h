@@ -20,9 +20,11 @@ public:
     void clear();
     // Watches t and its ancestors; returns t's index.
     int watch(Transform& t);
-    // Compares every watched transform with its last seen state. False when one has a new parent:
-    // the caller rebuilds the list. The transforms of the caller's colliders and bodies must be
-    // alive (they leave the list's users when destroyed); their ancestors are then known to be.
+    // Compares the watched transforms written since the last scan (every one when the write log
+    // dropped entries) with their last seen state; costs a lookup per transform written and a
+    // step per transform moved. False when one has a new parent: the caller rebuilds the list. The
+    // transforms of the caller's colliders and bodies must be alive (they leave the list's users
+    // when destroyed); their ancestors are then known to be.
     bool scan();
     // Whether any watched transform moved in the last scan.
     bool anyMoved() const { return anyMoved_; }
