@@ -9,6 +9,8 @@
 namespace platform {
 namespace {
 
+constexpr std::size_t kWriteLogLimit = 1 << 15; // entries; a reader that far behind rescans
+
 // Moves a subtree's ownership to another scene (parenting across scenes moves the child).
 void moveTree(Transform& t, Scene& from, Scene& to) {
     to.adoptFrom(from, t.gameObject());
@@ -21,6 +23,24 @@ void moveTree(Transform& t, Scene& from, Scene& to) {
 Transform* Transform::getChild(int index) const {
     if (index < 0 || index >= childCount()) return nullptr;
     return children_[static_cast<std::size_t>(index)];
+}
+
+void Transform::logWrite() {
+    // An entry at or past every reader's position is still to be read by all of them.
+    if (loggedAt_ > std::max(logBase, logReadMark)) return;
+    if (writeLog.size() >= kWriteLogLimit) {
+        logBase += writeLog.size();
+        writeLog.clear();
+    }
+    writeLog.push_back(this);
+    loggedAt_ = logBase + writeLog.size();
+}
+
+Transform::WriteLogRead Transform::readWriteLog(std::uint64_t from) {
+    const std::uint64_t end = writeLogEnd();
+    logReadMark = std::max(logReadMark, end);
+    if (from < logBase || from > end) return {{}, false, end};
+    return {std::span<const Transform* const>(writeLog).subspan(from - logBase), true, end};
 }
 
 void Transform::detachFromParent() {

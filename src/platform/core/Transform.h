@@ -6,6 +6,7 @@
 #include "platform/math/Vector3.h"
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -79,6 +80,26 @@ public:
     // The stamp of the latest write of any transform: while it stays the same, nothing moved.
     static std::uint64_t latestChangeStamp() { return writes; }
 
+    // The write log: once marked, a transform is listed in it when written, at most once between
+    // two reads by its readers, so a reader finds what moved without looking at every transform
+    // it follows. Readers keep their own position. Entries are addresses only: one may name a
+    // transform destroyed since (or a new one at its address), so a reader matches them against
+    // the transforms it knows to be alive before it touches one. Cost: a branch per write, an
+    // append for a marked one.
+    void markWriteLogged() { writeLogged_ = true; }
+    struct WriteLogRead {
+        std::span<const Transform* const> written;
+        // False when the log dropped entries since the given position: the reader looks at
+        // everything it follows instead.
+        bool complete = false;
+        std::uint64_t end = 0; // where the next read starts
+    };
+    // The marked transforms written since position `from` (an end from an earlier read or from
+    // startWriteLogRead()); valid until the next write of a transform.
+    static WriteLogRead readWriteLog(std::uint64_t from);
+    // Where a new reader starts: every write from now on is listed for it.
+    static std::uint64_t startWriteLogRead() { return readWriteLog(writeLogEnd()).end; }
+
 private:
     friend class GameObject;
 
@@ -89,8 +110,19 @@ private:
     Vector3 localScale_ = Vector3::one;
     std::uint64_t stamp_ = 0;
 
-    void touch() { stamp_ = ++writes; }
+    bool writeLogged_ = false;
+    std::uint64_t loggedAt_ = 0; // log position of its latest entry plus one; 0 for none
+
+    void touch() {
+        stamp_ = ++writes;
+        if (writeLogged_) logWrite();
+    }
+    void logWrite();
     static inline std::uint64_t writes = 0;
+    static std::uint64_t writeLogEnd() { return logBase + writeLog.size(); }
+    static inline std::vector<const Transform*> writeLog;
+    static inline std::uint64_t logBase = 0;     // log position of writeLog[0]
+    static inline std::uint64_t logReadMark = 0; // the furthest position a reader has read to
 };
 
 } // namespace platform
