@@ -62,15 +62,20 @@ struct World {
 
 class Capture {
 public:
-    explicit Capture(StateSnapshot& out) : out_(out) {}
+    // `most`: at least how many objects there are, so neither the list nor the name table grows
+    // while it is filled.
+    Capture(StateSnapshot& out, std::size_t most) : out_(out) {
+        out_.objects.reserve(out_.objects.size() + most);
+        seen_.reserve(most);
+    }
 
     void root(platform::Transform& t) {
         visit(t, World{{0, 0, 0}, platform::Quaternion::identity, {1, 1, 1}}, nullptr);
     }
 
 private:
-    // Parents pass their world values down, so each object costs one composition instead of a
-    // walk up its chain.
+    // Parents pass their world values and their path down, so each object costs one composition
+    // and one path string instead of a walk up its chain.
     void visit(platform::Transform& t, const World& parent, const std::string* parentPath) {
         if (!t.gameObject().activeSelf()) return;
         World w;
@@ -80,18 +85,18 @@ private:
         w.scale = platform::Vector3::scale(parent.scale, t.localScale());
         std::string path =
             parentPath ? *parentPath + "/" + t.gameObject().name() : t.gameObject().name();
-        const int seen = ++seen_[path];
-        ObjectState& o = out_.objects.emplace_back();
-        o.path = seen > 1 ? path + "#" + std::to_string(seen) : path;
+        const auto [at, first] = seen_.try_emplace(path, 0);
+        const int seen = ++at->second;
         const platform::Vector3 e = w.rotation.eulerAngles();
-        o.pose = {quantize(w.position.x, kPositionUnitsPerMetre),
-                  quantize(w.position.y, kPositionUnitsPerMetre),
-                  quantize(w.position.z, kPositionUnitsPerMetre),
-                  quantizeAngle(e.x),
-                  quantizeAngle(e.y),
-                  quantizeAngle(e.z)};
+        out_.objects.push_back({first ? std::move(path) : path + "#" + std::to_string(seen),
+                                {quantize(w.position.x, kPositionUnitsPerMetre),
+                                 quantize(w.position.y, kPositionUnitsPerMetre),
+                                 quantize(w.position.z, kPositionUnitsPerMetre), quantizeAngle(e.x),
+                                 quantizeAngle(e.y), quantizeAngle(e.z)}});
+        // Children hang under the name without its "#n"; the first of a name has none.
+        const std::string& own = first ? at->first : path;
         for (platform::Transform* child : t.children())
-            visit(*child, w, &path);
+            visit(*child, w, &own);
     }
 
     StateSnapshot& out_;
@@ -211,7 +216,10 @@ StateSnapshot captureState(platform::Engine& engine) {
     for (const auto& [key, value] : engine.settings().values())
         s.settings.emplace(key, value);
     s.save = hashFile(SaveLoadData::SaveFilePath(engine.dataDir().string()));
-    Capture capture(s);
+    std::size_t most = engine.persistentScene().objectCount();
+    for (const auto& scene : engine.scenes().loaded())
+        most += scene->objectCount();
+    Capture capture(s, most);
     for (const auto& scene : engine.scenes().loaded())
         for (platform::GameObject* root : scene->rootObjects())
             capture.root(root->transform());
