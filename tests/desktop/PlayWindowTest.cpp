@@ -3,26 +3,20 @@
 // by pixel statistics per region (drivers differ in the last bit, so no stored images).
 // QM_UPDATE_SCREENSHOTS=1 copies the screenshots to docs/screenshots/.
 
-#include "app/PlayCommand.h"
 #include "support/RunExe.h"
 #include "support/TempDir.h"
 #include "support/VirtualDisplay.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gmock/gmock.h>
 #include <iterator>
-#include <poll.h>
 #include <stb_image.h>
-#include <sys/wait.h>
 #include <tuple>
-#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -112,6 +106,17 @@ struct RegionCheck {
     double atLeast; // share of the region's pixels
 };
 
+// With QM_UPDATE_SCREENSHOTS=1, copies the shots to docs/screenshots/ under their own names.
+void publishScreenshots(const std::vector<std::filesystem::path>& shots) {
+    const char* update = std::getenv("QM_UPDATE_SCREENSHOTS");
+    if (!update || *update != '1') return;
+    const auto docs = std::filesystem::path(QM_SOURCE_DIR) / "docs" / "screenshots";
+    std::filesystem::create_directories(docs);
+    for (const auto& shot : shots)
+        std::filesystem::copy_file(shot, docs / shot.filename(),
+                                   std::filesystem::copy_options::overwrite_existing);
+}
+
 } // namespace
 
 TEST(PlayWindow, SplashToFirstLevelAndMissionComplete) {
@@ -172,13 +177,10 @@ TEST(PlayWindow, SplashToFirstLevelAndMissionComplete) {
     EXPECT_GT(level.colourCount(200, 120, 1080, 480), 40) << "first-level: the 3D view";
     EXPECT_LT(level.share(200, 120, 1080, 480, dark), 0.5) << "first-level: the view is lit";
 
-    if (const char* update = std::getenv("QM_UPDATE_SCREENSHOTS"); update && *update == '1') {
-        const auto docs = std::filesystem::path(QM_SOURCE_DIR) / "docs" / "screenshots";
-        std::filesystem::create_directories(docs);
-        for (const char* name : names)
-            std::filesystem::copy_file(shot(name), docs / (std::string(name) + ".png"),
-                                       std::filesystem::copy_options::overwrite_existing);
-    }
+    std::vector<std::filesystem::path> shots;
+    for (const char* name : names)
+        shots.push_back(shot(name));
+    publishScreenshots(shots);
 }
 
 // A line strip with a colour gradient and a tapering width, and a particle effect, over a floor
@@ -262,12 +264,7 @@ TEST(PlayWindow, OptionsFromThePausePanelStayAfterARestart) {
         EXPECT_GT(at(0.06, 0.87, 0.25, 0.88, buttonBlue), 0.9) << shot << ": Reset";
         EXPECT_GT(at(0.75, 0.87, 0.94, 0.88, buttonBlue), 0.9) << shot << ": Back";
     }
-    if (const char* update = std::getenv("QM_UPDATE_SCREENSHOTS"); update && *update == '1') {
-        const auto docs = std::filesystem::path(QM_SOURCE_DIR) / "docs" / "screenshots";
-        for (const auto& shot : {small, large})
-            std::filesystem::copy_file(shot, docs / shot.filename(),
-                                       std::filesystem::copy_options::overwrite_existing);
-    }
+    publishScreenshots({small, large});
 }
 
 // Three television screens (tests/desktop/scenes/Screens.scene.json) drawn with the
@@ -279,30 +276,19 @@ TEST(PlayWindow, HalfRenderScaleWithoutShadowsAndVideoScreens) {
     QM_NEED_DISPLAY(display);
     qmtest::TempDir dir;
     const auto file = dir.path() / "screens.png";
-    app::PlayOptions options;
-    options.run.assetsDir = std::filesystem::path(QM_SOURCE_DIR) / "assets";
-    options.run.dataDir = dir.path() / "data";
-    options.run.scene =
-        (std::filesystem::path(QM_SOURCE_DIR) / "tests/desktop/scenes/Screens.scene.json").string();
-    options.fixedDt = 0.05f;
-    options.frames = 40;
-    options.screenshots = {"39:" + file.string()};
     // The player's options file asks for them; the play command hands them to the window.
-    std::filesystem::create_directories(options.run.dataDir);
-    std::ofstream(options.run.dataDir / "options.json")
+    const auto data = dir.path() / "data";
+    std::filesystem::create_directories(data);
+    std::ofstream(data / "options.json")
         << R"({"version": 1, "renderScale": 50, "shadows": "off"})";
-    // In a child process: the window, SDL and Mesa stay out of the test's own process (and its
-    // leak check, which Mesa's allocations kept until exit would trip).
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) _exit(app::runPlay(options));
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    const auto r = qmtest::runQuillmoor("play --data-dir '" + data.string() +
+                                        "' --scene tests/desktop/scenes/Screens.scene.json"
+                                        " --fixed-dt 0.05 --frames 40 --screenshot 39:'" +
+                                        file.string() + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
 
     const Screenshot image(file);
-    ASSERT_TRUE(image.loaded());
+    ASSERT_TRUE(image.loaded()) << r.output;
     EXPECT_EQ(image.width(), 1280) << "the 3D view is scaled up to the window";
     EXPECT_EQ(image.height(), 720);
     EXPECT_LT(image.share(0, 480, 1280, 720, dark), 0.01) << "the floor is lit";
