@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/ScratchDir.h"
 
 #if QM_HAS_DESKTOP
 #include "platform/desktop/Desktop.h"
@@ -79,7 +80,12 @@ AutoplayResult playThrough(const AutoplayOptions& options, std::FILE* out) {
     {
         // The engine is gone before the summary is printed, so the summary is the last line
         // (objects log as they are destroyed).
-        platform::EngineConfig config{options.assetsDir, options.dataDir, options.seed};
+        // Without a data folder named, the bot plays from a fresh one of its own: its wins and
+        // coins must not end up in the player's save.
+        const platform::ScratchDir scratch;
+        const std::filesystem::path& dataDir =
+            options.dataDir.empty() ? scratch.path() : options.dataDir;
+        platform::EngineConfig config{options.assetsDir, dataDir, options.seed};
         platform::Engine engine(config);
         const std::string scene = engine.scenes().sceneNameAt(0);
         if (scene.empty()) {

@@ -11,7 +11,7 @@ namespace app {
 
 struct AutoplayOptions {
     std::filesystem::path assetsDir = "assets";
-    std::filesystem::path dataDir; // empty: the default data folder
+    std::filesystem::path dataDir; // empty: a fresh scratch folder, removed afterwards
     std::uint64_t seed = 0;
     std::string levels = "1-5";       // "a-b" or "a", 1-based
     std::filesystem::path transcript; // empty: none

@@ -20,6 +20,8 @@
 #include "support/RunExe.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <memory>
@@ -92,6 +94,23 @@ TEST(AutoplayCommand, ALockedFirstLevelFailsNamingWhatToDo) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_THAT(r.output, HasSubstr("[autoplay] failed: level 3 is locked in this data folder"));
     EXPECT_THAT(r.output, HasSubstr("[autoplay] 0/3 levels, coin 0, "));
+}
+
+TEST(AutoplayCommand, WithoutADataFolderItLeavesThePlayersProgressAlone) {
+    qmtest::TempDir home;
+    const char* before = std::getenv("XDG_DATA_HOME");
+    const std::string saved = before ? before : "";
+    ::setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+    const auto first = qmtest::runQuillmoor("autoplay --levels 1");
+    const auto second = qmtest::runQuillmoor("autoplay --levels 1");
+    if (before)
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+    // Each run starts from nothing: the second earns the same coins, not twice as many.
+    EXPECT_THAT(first.output, HasSubstr("[autoplay] 1/1 levels, coin 500, ")) << first.output;
+    EXPECT_THAT(second.output, HasSubstr("[autoplay] 1/1 levels, coin 500, ")) << second.output;
+    EXPECT_FALSE(std::filesystem::exists(home.path() / "quillmoor"));
 }
 
 TEST(AutoplayCommand, LevelRangesAreCheckedBeforeAnythingRuns) {
