@@ -80,7 +80,8 @@ std::string shippedHud() {
     };
     nlohmann::json objects = nlohmann::json::array();
     for (auto& o : scene["objects"])
-        if (o["name"] == "HUD" || o["name"] == "LoadingCanvas" || o["name"] == "FaderCanvas") {
+        if (o["name"] == "HUD" || o.value("parent", "") == "hud" || o["name"] == "LoadingCanvas" ||
+            o["name"] == "FaderCanvas") {
             strip(o);
             objects.push_back(o);
         }
@@ -151,6 +152,18 @@ TEST_P(HudAtScreenSize, StretchedPartsCoverTheWindowAndControlsStayInsideAndApar
             EXPECT_TRUE(inside(r, screen))
                 << panel << "/" << child->gameObject().name() << " " << FieldCodec<Rect>::print(r);
         }
+    // The dialogue sits at the bottom, clear of the banner row at the top, and reads from the top:
+    // the speaker's name over the line, Continue beside it; all of it inside its box.
+    const Rect box = screenRectOf(object("HUD/DialogueBox"));
+    EXPECT_TRUE(inside(box, screen)) << FieldCodec<Rect>::print(box);
+    EXPECT_GT(box.y, h / 2) << FieldCodec<Rect>::print(box);
+    const Rect name = screenRectOf(object("HUD/DialogueBox/Name"));
+    const Rect line = screenRectOf(object("HUD/DialogueBox/Text"));
+    const Rect next = screenRectOf(object("HUD/DialogueBox/Continue"));
+    for (const Rect& part : {name, line, next})
+        EXPECT_TRUE(inside(part, box)) << FieldCodec<Rect>::print(part);
+    EXPECT_LE(name.yMax(), line.y + line.height / 2);
+    EXPECT_FALSE(overlap(line, next));
     // Corner-anchored controls keep their distance from their corner, in canvas units.
     expectNear(screenRectOf(object("HUD/Controls/MoveStick")),
                {60 * k, h - 300 * k, 240 * k, 240 * k}, "MoveStick");
