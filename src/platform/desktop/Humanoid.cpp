@@ -16,7 +16,7 @@ namespace {
 constexpr float kRunSpeed = 4.f;      // m/s at which the stride is a full run
 constexpr float kStrideLength = 1.3f; // metres per stride cycle at walking pace
 constexpr float kLandingTime = 0.25f; // seconds of crouch after touching down
-constexpr float kSitTime = 0.6f;      // seconds to sit down or stand up
+constexpr float kSitTime = 0.8f;      // seconds to sit down or stand up
 // Where a seated body is, in metres whatever the character's size: the hip joints above the
 // floor (a dining chair's pad or a sofa cushion, with the thighs' thickness), and behind the root.
 // The root stays where the character stood, clear of the seat's collider, as feet stay put when
@@ -268,7 +268,9 @@ void HumanoidPoser::pose(Animator& animator, float dt, std::vector<BodyPart>& ou
         if (seated > 0) {
             const Vector3 step =
                 hip + limbDirection(thigh, 0) * 0.43f + limbDirection(thigh - knee, 0) * 0.42f;
-            const Vector3 rest{0.12f * fs, kAnkleHeight, hipZ + 0.48f};
+            // Feet on the floor below the knees; a small body on a tall seat lets them hang.
+            const float drop = std::min(hipY - kAnkleHeight, 0.5f);
+            const Vector3 rest{0.12f * fs, hipY - drop, hipZ + 0.45f};
             ankle = bentLeg(b, hip, Vector3::lerp(step, rest, seated), 0.43f, 0.42f);
         } else {
             const Vector3 kneePos = b.limb(hip, limbDirection(thigh, 0), 0.43f, 0.13f, Trousers);
