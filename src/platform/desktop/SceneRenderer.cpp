@@ -23,7 +23,6 @@
 #include "platform/rendering/MeshRenderer.h"
 #include "platform/rendering/ParticleSystem.h"
 #include "platform/rendering/VideoPlayer.h"
-#include "platform/ui/RectTransform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -282,9 +281,7 @@ void SceneRenderer::collect() {
             if (!go.activeSelf()) return;
             stamp = std::max(stamp, t.changeStamp());
             const auto* animator = go.getComponent<Animator>();
-            // An animated UI element (a briefing box sliding in) is no character.
-            if (animator && animator->enabled() && !go.getComponent<RectTransform>() &&
-                (animator->runtimeAnimatorController || r.humanoids_.posing(*animator)))
+            if (animator && r.humanoids_.isCharacter(*animator))
                 r.humanoids_.pose(*const_cast<Animator*>(animator), r.dt_, r.bodyParts_);
             moving = moving || animator || go.getComponent<Rigidbody>();
             if (const auto* line = go.getComponent<LineRenderer>();
