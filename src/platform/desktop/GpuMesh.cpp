@@ -9,6 +9,7 @@ struct Vertex {
     float position[3];
     float normal[3];
     float color[4];
+    float uv[2];
 };
 
 void interleave(const MeshData& data, std::vector<float>& out) {
@@ -18,7 +19,8 @@ void interleave(const MeshData& data, std::vector<float>& out) {
         const Vector3 p = data.positions[i];
         const Vector3 n = i < data.normals.size() ? data.normals[i] : Vector3::up;
         const Color c = i < data.colors.size() ? data.colors[i] : Color::white;
-        vertices[i] = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {c.r, c.g, c.b, c.a}};
+        const Vector2 uv = i < data.uvs.size() ? data.uvs[i] : Vector2{0, 0};
+        vertices[i] = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {c.r, c.g, c.b, c.a}, {uv.x, uv.y}};
     }
 }
 
@@ -47,6 +49,9 @@ GpuMesh::GpuMesh(const MeshData& data) {
     glEnableVertexAttribArray(kColorAttribute);
     glVertexAttribPointer(kColorAttribute, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    glEnableVertexAttribArray(kUvAttribute);
+    glVertexAttribPointer(kUvAttribute, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, uv)));
     glBindVertexArray(0);
     indexCount_ = static_cast<GLsizei>(data.indices.size());
 }
