@@ -39,7 +39,7 @@ public:
 
     // Replaces the contents (geometry made each frame: line strips, particles); the buffers and
     // the staging memory are reused, so a frame that needs no more than the last allocates
-    // nothing.
+    // nothing. Texture coordinates are not streamed: `uvs` is ignored here.
     void update(const MeshData& data);
     void draw() const; // binds and draws its triangles
     bool empty() const { return indexCount_ == 0; }

@@ -671,10 +671,11 @@ void SceneRenderer::drawItems(const Matrix4x4& viewProjection, const Matrix4x4& 
     const GLint textureScale = lit_.uniform("uTextureScale");
     const GLint projectUv = lit_.uniform("uProjectUv");
     const GLint objectScale = lit_.uniform("uObjectScale");
+    // Untextured draws unbind the texture: a software rasteriser builds its shader per bound
+    // texture state, and with none bound it leaves the (skipped) lookup out for every pixel.
     const auto setLook = [&](GLuint texture, Vector3 glow) {
         Shader::set(textured, texture ? 1.f : 0.f);
         Shader::set(emission, glow);
-        if (!texture) return;
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, texture);
         glActiveTexture(GL_TEXTURE0);
