@@ -35,7 +35,10 @@ void registerRenderingTypes() {
 
     registerType<Renderer, Component>("Renderer")
         .field("materials", &Renderer::materials)
-        .method("emission", &Renderer::setEmission);
+        .method("emission", &Renderer::setEmission)
+        .property("material", [](const Renderer& r) {
+            return r.materials.empty() ? std::shared_ptr<Material>() : r.materials[0];
+        });
     registerType<MeshRenderer, Renderer>("MeshRenderer");
     registerType<SkinnedMeshRenderer, Renderer>("SkinnedMeshRenderer")
         .field("sharedMesh", &SkinnedMeshRenderer::sharedMesh)
