@@ -8,6 +8,7 @@
 #include "support/VirtualDisplay.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -315,4 +316,50 @@ TEST(PlayWindow, HalfRenderScaleWithoutShadowsAndVideoScreens) {
             differing += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60;
         }
     EXPECT_GT(differing, all / 2) << "another clip shows another picture";
+}
+
+// Under the dark evening (tests/desktop/scenes/Materials.scene.json, seen from above, shadows
+// off): the left floor is textured with a generated checker, the right one is plain in the same
+// colour; of two lamps of one colour, the right one glows.
+TEST(PlayWindow, TexturedFloorAndGlowingLampUnderTheEvening) {
+    const VirtualDisplay display;
+    QM_NEED_DISPLAY(display);
+    qmtest::TempDir dir;
+    const auto file = dir.path() / "materials.png";
+    const auto data = dir.path() / "data";
+    std::filesystem::create_directories(data);
+    std::ofstream(data / "options.json") << R"({"version": 1, "shadows": "off"})";
+    const auto r = qmtest::runQuillmoor("play --data-dir '" + data.string() +
+                                        "' --scene tests/desktop/scenes/Materials.scene.json"
+                                        " --fixed-dt 0.05 --frames 20 --screenshot 19:'" +
+                                        file.string() + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const Screenshot image(file);
+    ASSERT_TRUE(image.loaded()) << r.output;
+
+    struct Stats {
+        double mean = 0, spread = 0; // of the luminance, 0 to 255
+    };
+    const auto stats = [&image](int x0, int y0, int x1, int y1) {
+        std::vector<double> values;
+        image.share(x0, y0, x1, y1, [&values](Pixel p) {
+            values.push_back(0.2126 * p.r + 0.7152 * p.g + 0.0722 * p.b);
+            return true;
+        });
+        Stats s;
+        for (double v : values)
+            s.mean += v / static_cast<double>(values.size());
+        for (double v : values)
+            s.spread += (v - s.mean) * (v - s.mean) / static_cast<double>(values.size());
+        s.spread = std::sqrt(s.spread);
+        return s;
+    };
+    const Stats tiles = stats(80, 300, 580, 700), plaster = stats(700, 300, 1200, 700);
+    EXPECT_GT(tiles.spread, 2.0) << "the checker shows on the textured floor";
+    EXPECT_LT(plaster.spread, 1.0) << "the plain floor is one colour";
+    EXPECT_GE(image.colourCount(80, 300, 580, 700), 2);
+
+    const Stats off = stats(425, 85, 475, 130), on = stats(803, 85, 853, 130);
+    EXPECT_GT(on.mean, 200) << "the glowing lamp is bright in the dark";
+    EXPECT_GT(on.mean, off.mean + 100) << "emission is not dimmed by the evening";
 }

@@ -5,7 +5,9 @@
 #include "levels/level3to5_house.h"
 #include "levels/switchlights.h"
 #include "narrative/Dialogue.h"
+#include "platform/core/Find.h"
 #include "platform/rendering/Lighting.h"
+#include "platform/rendering/MeshRenderer.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -48,6 +50,13 @@ TEST_F(LightsLevel, IsPlayedRoomByRoomWithTheBrotherBehindAndEndsWithTheHouseLit
         brotherFarthestEast = std::max(brotherFarthestEast, brother().position().x);
         for (const std::string& room : rooms) {
             const bool lit = object(root + "Lamps/" + room + "Lamp/Light").activeSelf();
+            // A lamp that is on glows: its bulb always does, its shade from the switch on.
+            const std::string lamp = root + "Lamps/" + room + "Lamp/";
+            if (GameObject* shade = findGameObject(lamp + "Shade")) {
+                const Color glow = shade->getComponent<MeshRenderer>()->materials[0]->emission;
+                EXPECT_EQ(glow.r > 0, lit) << room << ": the shade glows while the lamp is on";
+            }
+            EXPECT_GT(get<MeshRenderer>(lamp + "Light/Bulb").materials[0]->emission.r, 0) << room;
             if (!lit || std::find(litOrder.begin(), litOrder.end(), room) != litOrder.end())
                 continue;
             litOrder.push_back(room);

@@ -5,20 +5,33 @@
 namespace platform::desktop {
 namespace {
 
+// Position, normal and colour, then the texture coordinates only where the mesh has them: most
+// meshes are untextured, and their vertices stay 40 bytes.
 struct Vertex {
     float position[3];
     float normal[3];
     float color[4];
 };
+constexpr std::size_t kVertexFloats = sizeof(Vertex) / sizeof(float);
+constexpr std::size_t kUvFloats = 2;
 
-void interleave(const MeshData& data, std::vector<float>& out) {
-    out.resize(data.positions.size() * (sizeof(Vertex) / sizeof(float)));
-    auto* vertices = reinterpret_cast<Vertex*>(out.data());
+std::size_t floatsPerVertex(const MeshData& data) {
+    return kVertexFloats + (data.uvs.empty() ? 0 : kUvFloats);
+}
+
+void interleave(const MeshData& data, std::size_t stride, std::vector<float>& out) {
+    out.resize(data.positions.size() * stride);
     for (std::size_t i = 0; i < data.positions.size(); ++i) {
         const Vector3 p = data.positions[i];
         const Vector3 n = i < data.normals.size() ? data.normals[i] : Vector3::up;
         const Color c = i < data.colors.size() ? data.colors[i] : Color::white;
-        vertices[i] = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {c.r, c.g, c.b, c.a}};
+        float* v = &out[i * stride];
+        for (float f : {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a})
+            *v++ = f;
+        if (stride == kVertexFloats) continue;
+        const Vector2 uv = i < data.uvs.size() ? data.uvs[i] : Vector2{0, 0};
+        v[0] = uv.x;
+        v[1] = uv.y;
     }
 }
 
@@ -26,7 +39,7 @@ void interleave(const MeshData& data, std::vector<float>& out) {
 
 GpuMesh::GpuMesh(const MeshData& data) {
     std::vector<float> vertices;
-    interleave(data, vertices);
+    interleave(data, floatsPerVertex(data), vertices);
     glGenVertexArrays(1, &vao_);
     glGenBuffers(2, buffers_);
     glBindVertexArray(vao_);
@@ -37,7 +50,7 @@ GpuMesh::GpuMesh(const MeshData& data) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(data.indices.size() * sizeof(unsigned)),
                  data.indices.data(), GL_STATIC_DRAW);
-    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    const auto stride = static_cast<GLsizei>(floatsPerVertex(data) * sizeof(float));
     glEnableVertexAttribArray(kPositionAttribute);
     glVertexAttribPointer(kPositionAttribute, 3, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(Vertex, position)));
@@ -47,6 +60,11 @@ GpuMesh::GpuMesh(const MeshData& data) {
     glEnableVertexAttribArray(kColorAttribute);
     glVertexAttribPointer(kColorAttribute, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    if (!data.uvs.empty()) {
+        glEnableVertexAttribArray(kUvAttribute);
+        glVertexAttribPointer(kUvAttribute, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(sizeof(Vertex)));
+    }
     glBindVertexArray(0);
     indexCount_ = static_cast<GLsizei>(data.indices.size());
 }
@@ -82,7 +100,7 @@ void GpuMesh::release() {
 
 void GpuMesh::update(const MeshData& data) {
     if (vao_ == 0) *this = GpuMesh(MeshData{});
-    interleave(data, staging_);
+    interleave(data, kVertexFloats, staging_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(float)),

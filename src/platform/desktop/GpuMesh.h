@@ -1,10 +1,12 @@
 #pragma once
 
-// Geometry on the GPU: one vertex array with positions, normals and (optionally) colours, and
+// Geometry on the GPU: one vertex array with positions, normals and (optionally) colours and
+// texture coordinates, and
 // 32-bit triangle indices. Internal to src/platform/desktop; needs a current OpenGL context.
 
 #include "platform/desktop/Gl.h"
 #include "platform/math/Color.h"
+#include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
 
 #include <vector>
@@ -15,11 +17,13 @@ namespace platform::desktop {
 inline constexpr GLuint kPositionAttribute = 0; // aPosition
 inline constexpr GLuint kNormalAttribute = 1;   // aNormal
 inline constexpr GLuint kColorAttribute = 2;    // aColor: white where a mesh has no colours
+inline constexpr GLuint kUvAttribute = 3;       // aUv: (0, 0) where a mesh has no coordinates
 
 struct MeshData {
     std::vector<Vector3> positions;
     std::vector<Vector3> normals; // one per position, or empty for flat normals of (0, 1, 0)
     std::vector<Color> colors;    // one per position, or empty
+    std::vector<Vector2> uvs;     // one per position, or empty
     std::vector<unsigned> indices;
 };
 
@@ -35,7 +39,7 @@ public:
 
     // Replaces the contents (geometry made each frame: line strips, particles); the buffers and
     // the staging memory are reused, so a frame that needs no more than the last allocates
-    // nothing.
+    // nothing. Texture coordinates are not streamed: `uvs` is ignored here.
     void update(const MeshData& data);
     void draw() const; // binds and draws its triangles
     bool empty() const { return indexCount_ == 0; }

@@ -80,7 +80,7 @@ Vector3 transformNormal(const Matrix4x4& inverse, Vector3 n) {
 }
 
 MeshData toMeshData(const PrimitiveGeometry& g) {
-    return {g.positions, g.normals, {}, g.indices};
+    return {g.positions, g.normals, {}, {}, g.indices};
 }
 
 // Authored meshes do not promise a winding: each triangle is also given facing the other way,
@@ -95,6 +95,10 @@ MeshData toMeshData(const Mesh& m) {
         const Vector3 normal = i < m.normals.size() ? m.normals[i] : Vector3::up;
         d.normals[i] = normal;
         d.normals[i + n] = -normal;
+    }
+    if (m.uv.size() == m.vertices.size()) {
+        d.uvs = m.uv;
+        d.uvs.insert(d.uvs.end(), m.uv.begin(), m.uv.end());
     }
     d.indices.reserve(m.triangles.size() * 2);
     for (std::size_t i = 0; i + 2 < m.triangles.size(); i += 3) {
@@ -137,6 +141,36 @@ bool mirrors(const Matrix4x4& m) {
                       m(0, 1) * (m(1, 0) * m(2, 2) - m(1, 2) * m(2, 0)) +
                       m(0, 2) * (m(1, 0) * m(2, 1) - m(1, 1) * m(2, 0));
     return det < 0;
+}
+
+// Whether a material draws as its colour alone (no texture, no emission): the plain batch.
+bool plainLook(const Material* material) {
+    return !material || (material->mainTexture.name.empty() && material->emission.r <= 0 &&
+                         material->emission.g <= 0 && material->emission.b <= 0);
+}
+
+// What the static set's signature takes of a material that is not plain: a change of its
+// texture, tiling or emission rebuilds the batch (a switch lighting a lamp).
+std::uint64_t lookBits(const Material& m) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : m.mainTexture.name)
+        h = (h ^ c) * 1099511628211ull;
+    h = mix(mix(h, bitsOf(m.mainTextureScale.x) | bitsOf(m.mainTextureScale.y) << 32),
+            bitsOf(m.emission.r) | bitsOf(m.emission.g) << 32);
+    return mix(h, bitsOf(m.emission.b));
+}
+
+// Texture coordinates in metres where a mesh has none: the point seen along the normal's main
+// axis, so floors, walls and boxes of any size tile evenly.
+Vector2 boxProjected(Vector3 p, Vector3 n) {
+    const float ax = std::abs(n.x), ay = std::abs(n.y), az = std::abs(n.z);
+    if (ax >= ay && ax >= az) return {p.z, p.y};
+    if (ay >= az) return {p.x, p.z};
+    return {p.x, p.y};
+}
+
+Vector3 emissionOf(const Material* m) {
+    return m ? Vector3{m->emission.r, m->emission.g, m->emission.b} : Vector3::zero;
 }
 
 // A stable number from 0 to 1 for a name (a clip's), so each name gets a look of its own.
@@ -302,13 +336,14 @@ void SceneRenderer::collect() {
                     if (video && !video->enabled()) video = nullptr;
                     if (!moving && !video && color.a >= 0.999f && !r.motion_.restless(&go, stamp)) {
                         const Matrix4x4 model = t.localToWorldMatrix();
-                        r.nextStatics_.push_back(
-                            {primitive, primitive < 0 ? filter->mesh : nullptr, model, color, 0});
+                        r.nextStatics_.push_back({primitive, primitive < 0 ? filter->mesh : nullptr,
+                                                  model, color, 0, material});
                         signature = mix(
                             mix(mix(mix(signature, reinterpret_cast<std::uintptr_t>(&go)), stamp),
                                 reinterpret_cast<std::uintptr_t>(mesh)),
                             bitsOf(color.r) | bitsOf(color.g) << 32);
                         signature = mix(signature, bitsOf(color.b));
+                        if (!plainLook(material)) signature = mix(signature, lookBits(*material));
                     } else {
                         // Drawn where the physics kit says it is this frame, between steps.
                         const Matrix4x4 model =
@@ -317,7 +352,7 @@ void SceneRenderer::collect() {
                         const bool transparent = !video && color.a < 0.999f;
                         r.items_.push_back(
                             {(transparent ? 1ull << 63 : 0) | std::uint64_t{id} << 32, mesh, model,
-                             color, video});
+                             color, video, material});
                     }
                 }
             }
@@ -334,7 +369,7 @@ void SceneRenderer::collect() {
     for (const BodyPart& p : bodyParts_)
         items_.push_back(
             {std::uint64_t{kBodyMaterialBase + static_cast<std::uint32_t>(p.palette)} << 32,
-             &primitives_[static_cast<int>(p.shape)], p.model, p.color, nullptr});
+             &primitives_[static_cast<int>(p.shape)], p.model, p.color, nullptr, nullptr});
     if (signature != staticSignature_) {
         std::swap(statics_, nextStatics_);
         staticSignature_ = signature;
@@ -362,18 +397,43 @@ void SceneRenderer::rebuildStaticBatch() {
     std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
         return statics_[a].top > statics_[b].top;
     });
-    MeshData batch, casters;
+    MeshData plain, casters;
+    std::vector<MeshData> lookMeshes;
+    staticLooks_.clear();
     for (std::size_t k : order) {
         const StaticSource& s = statics_[k];
         const MeshData& local = locals[k];
         const Matrix4x4 inverse = s.model.inverse();
         const bool mirrored = mirrors(s.model);
+        // Textured and glowing shapes go into one mesh per texture and emission.
+        const bool textured = s.material && !s.material->mainTexture.name.empty();
+        MeshData* target = &plain;
+        if (!plainLook(s.material)) {
+            const GLuint texture = textured ? textures_.texture(s.material->mainTexture.name) : 0;
+            const Color glow = s.material->emission;
+            std::size_t look = 0;
+            while (look < staticLooks_.size() && (staticLooks_[look].texture != texture ||
+                                                  !(staticLooks_[look].emission == glow)))
+                ++look;
+            if (look == staticLooks_.size()) {
+                staticLooks_.push_back({texture, glow, GpuMesh{}});
+                lookMeshes.emplace_back();
+            }
+            target = &lookMeshes[look];
+        }
+        MeshData& batch = *target;
         const auto base = static_cast<unsigned>(batch.positions.size());
         for (std::size_t i = 0; i < local.positions.size(); ++i) {
             batch.positions.push_back(s.model.multiplyPoint3x4(local.positions[i]));
             batch.normals.push_back(transformNormal(
                 inverse, i < local.normals.size() ? local.normals[i] : Vector3::up));
             batch.colors.push_back(s.color);
+            if (!textured) continue;
+            const Vector2 uv = i < local.uvs.size()
+                                   ? local.uvs[i]
+                                   : boxProjected(batch.positions.back(), batch.normals.back());
+            const Vector2 scale = s.material->mainTextureScale;
+            batch.uvs.push_back({uv.x * scale.x, uv.y * scale.y});
         }
         const auto firstIndex = batch.indices.size();
         for (std::size_t i = 0; i + 2 < local.indices.size(); i += 3) {
@@ -390,7 +450,9 @@ void SceneRenderer::rebuildStaticBatch() {
         for (auto i = firstIndex; i < batch.indices.size(); ++i)
             casters.indices.push_back(batch.indices[i] - base + casterBase);
     }
-    staticBatch_ = GpuMesh(batch);
+    staticBatch_ = GpuMesh(plain);
+    for (std::size_t i = 0; i < staticLooks_.size(); ++i)
+        staticLooks_[i].mesh = GpuMesh(lookMeshes[i]);
     staticCasters_ = GpuMesh(casters);
     shadowMap_.staticValid = false;
 }
@@ -599,11 +661,53 @@ void SceneRenderer::drawItems(const Matrix4x4& viewProjection, const Matrix4x4& 
         setMirrored(mirrors(m));
     };
 
+    // The plain look (no texture, no emission) is what every pass but these leaves set.
+    Shader::set(lit_.uniform("uTexture"), 1);
+    const GLint textured = lit_.uniform("uTextured");
+    const GLint emission = lit_.uniform("uEmission");
+    const GLint textureScale = lit_.uniform("uTextureScale");
+    const GLint projectUv = lit_.uniform("uProjectUv");
+    const GLint objectScale = lit_.uniform("uObjectScale");
+    // Untextured draws unbind the texture: a software rasteriser builds its shader per bound
+    // texture state, and with none bound it leaves the (skipped) lookup out for every pixel.
+    const auto setLook = [&](GLuint texture, Vector3 glow) {
+        Shader::set(textured, texture ? 1.f : 0.f);
+        Shader::set(emission, glow);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glActiveTexture(GL_TEXTURE0);
+    };
+    const auto setItemLook = [&](const DrawItem& item) {
+        const Material* m = item.material;
+        const bool hasTexture = m && !m->mainTexture.name.empty();
+        setLook(hasTexture ? textures_.texture(m->mainTexture.name) : 0, emissionOf(m));
+        if (!hasTexture) return;
+        // Meshes with their own coordinates use them; the rest are projected on the object.
+        bool ownUv = false;
+        for (const MeshSlot& slot : meshes_)
+            if (&slot.gpu == item.mesh)
+                if (const auto source = slot.source.lock()) ownUv = !source->uv.empty();
+        glUniform2f(textureScale, m->mainTextureScale.x, m->mainTextureScale.y);
+        Shader::set(projectUv, ownUv ? 0.f : 1.f);
+        Shader::set(objectScale, Vector3{item.model.multiplyVector(Vector3::right).magnitude(),
+                                         item.model.multiplyVector(Vector3::up).magnitude(),
+                                         item.model.multiplyVector(Vector3::forward).magnitude()});
+    };
+
     applyPipeline(Pipeline::Opaque);
     setModel(Matrix4x4::identity);
     Shader::set(tint, Color::white);
     staticBatch_.draw();
     ++drawCalls_;
+    glUniform2f(textureScale, 1, 1); // the static looks carry their tiling in their coordinates
+    Shader::set(projectUv, 0.f);
+    for (const StaticLook& look : staticLooks_) {
+        setLook(look.texture, {look.emission.r, look.emission.g, look.emission.b});
+        look.mesh.draw();
+        ++drawCalls_;
+    }
+    if (!staticLooks_.empty()) setLook(0, Vector3::zero);
+    const Material* shownLook = nullptr; // null: the plain look is set
     bool blending = false;
     const auto skyThenBlend = [&] {
         // The sky goes behind the opaque scene, so only the pixels it shows are shaded.
@@ -620,9 +724,16 @@ void SceneRenderer::drawItems(const Matrix4x4& viewProjection, const Matrix4x4& 
         }
         setModel(item.model);
         Shader::set(tint, item.color);
+        const Material* look = plainLook(item.material) ? nullptr : item.material;
+        if (look)
+            setItemLook(item); // the tiling follows each item's own scale
+        else if (shownLook)
+            setLook(0, Vector3::zero);
+        shownLook = look;
         item.mesh->draw();
         ++drawCalls_;
     }
+    if (shownLook) setLook(0, Vector3::zero);
     if (!blending) skyThenBlend();
     if (!effectsMesh_.empty()) {
         Shader::set(lit_.uniform("uUnlit"), 1.f);

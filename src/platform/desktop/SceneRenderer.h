@@ -18,6 +18,7 @@
 #include "platform/desktop/MotionWatch.h"
 #include "platform/desktop/Primitives.h"
 #include "platform/desktop/Shader.h"
+#include "platform/desktop/TextureCache.h"
 
 #include <array>
 #include <cstdint>
@@ -63,6 +64,7 @@ private:
         Matrix4x4 model;
         Color color;
         const VideoPlayer* video; // shows a clip instead of its colour; null for most
+        const Material* material; // its texture and emission; null for none (body parts)
     };
     struct MeshSlot {
         std::weak_ptr<const Mesh> source;
@@ -73,7 +75,14 @@ private:
         std::shared_ptr<const Mesh> sceneMesh;
         Matrix4x4 model;
         Color color;
-        float top; // world height of its highest point
+        float top;                // world height of its highest point
+        const Material* material; // read only while the batch is built, in the frame it is seen
+    };
+    // Static geometry of one texture and emission, drawn after the plain batch.
+    struct StaticLook {
+        GLuint texture; // 0: untextured
+        Color emission;
+        GpuMesh mesh;
     };
     struct Target {
         GLuint framebuffer = 0, color = 0, depth = 0;
@@ -123,7 +132,9 @@ private:
     std::vector<const ParticleSystem*> particles_;
     MeshData effects_;
     GpuMesh effectsMesh_;
-    GpuMesh staticBatch_;
+    GpuMesh staticBatch_;                 // the static renderers without texture or emission
+    std::vector<StaticLook> staticLooks_; // the others, one mesh per texture and emission
+    TextureCache textures_;
     GpuMesh staticCasters_; // the static batch without what lies flat on the ground
     LightingSet light_;
     ShadowMap shadowMap_;

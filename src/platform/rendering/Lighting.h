@@ -7,6 +7,7 @@
 #include "platform/core/FieldCodec.h"
 #include "platform/rendering/Material.h"
 #include "platform/rendering/RenderingCodecs.h"
+#include "platform/rendering/Texture2D.h"
 
 #include <memory>
 #include <string>
@@ -15,13 +16,6 @@
 namespace platform {
 
 class Engine;
-
-// A texture is known by its name; no pixels are loaded. Written { "name": "HallEveningDir" }.
-struct Texture2D {
-    std::string name;
-    bool operator==(const Texture2D&) const = default;
-};
-void reflect(StructFields<Texture2D>& f);
 
 // One baked lightmap: the direction map and the colour map of a slot.
 struct LightmapData {

@@ -6,6 +6,9 @@ std::shared_ptr<Material> Material::copy() const {
     auto out = std::make_shared<Material>();
     out->setName(name());
     out->color = color;
+    out->mainTexture = mainTexture;
+    out->mainTextureScale = mainTextureScale;
+    out->emission = emission;
     out->floats_ = floats_;
     return out;
 }

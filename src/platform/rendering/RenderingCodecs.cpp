@@ -84,6 +84,12 @@ std::shared_ptr<Material> readMaterialObject(const Json& j, ReadContext& ctx) {
             material->setName(std::move(name));
         } else if (key == "color") {
             FieldCodec<Color>::read(material->color, it.value(), ctx);
+        } else if (key == "mainTexture") {
+            FieldCodec<Texture2D>::read(material->mainTexture, it.value(), ctx);
+        } else if (key == "mainTextureScale") {
+            FieldCodec<Vector2>::read(material->mainTextureScale, it.value(), ctx);
+        } else if (key == "emission") {
+            FieldCodec<Color>::read(material->emission, it.value(), ctx);
         } else if (key == "floats") {
             if (!it.value().is_object()) {
                 codec::expect(ctx, it.value(), "an object of property names and numbers");
@@ -94,8 +100,9 @@ std::shared_ptr<Material> readMaterialObject(const Json& j, ReadContext& ctx) {
                 material->setFloat(f.key(), codec::readFloat(f.value(), ctx));
             }
         } else {
-            ctx.error("unknown field " + codec::quote(key) +
-                      " (a material has name, color, floats)");
+            ctx.error(
+                "unknown field " + codec::quote(key) +
+                " (a material has name, color, mainTexture, mainTextureScale, emission, floats)");
         }
     }
     return material;

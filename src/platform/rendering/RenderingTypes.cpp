@@ -21,6 +21,9 @@ void registerRenderingTypes() {
     registerType<Material>("Material")
         .property("name", [](const Material& m) { return m.name(); })
         .property("color", [](const Material& m) { return m.color; })
+        .property("mainTexture", [](const Material& m) { return m.mainTexture.name; })
+        .property("mainTextureScale", [](const Material& m) { return m.mainTextureScale; })
+        .property("emission", [](const Material& m) { return m.emission; })
         .property("floats", [](const Material& m) {
             std::string s = "{";
             for (const auto& [name, value] : m.floats())
@@ -30,7 +33,12 @@ void registerRenderingTypes() {
 
     registerType<MeshFilter, Component>("MeshFilter").field("mesh", &MeshFilter::mesh);
 
-    registerType<Renderer, Component>("Renderer").field("materials", &Renderer::materials);
+    registerType<Renderer, Component>("Renderer")
+        .field("materials", &Renderer::materials)
+        .method("emission", &Renderer::setEmission)
+        .property("material", [](const Renderer& r) {
+            return r.materials.empty() ? std::shared_ptr<Material>() : r.materials[0];
+        });
     registerType<MeshRenderer, Renderer>("MeshRenderer");
     registerType<SkinnedMeshRenderer, Renderer>("SkinnedMeshRenderer")
         .field("sharedMesh", &SkinnedMeshRenderer::sharedMesh)

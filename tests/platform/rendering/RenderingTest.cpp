@@ -1,8 +1,11 @@
 #include "platform/core/AssetDatabase.h"
 #include "platform/core/Find.h"
 #include "platform/rendering/LineRenderer.h"
+#include "platform/rendering/MeshRenderer.h"
 #include "platform/rendering/ParticleSystem.h"
 #include "platform/rendering/RenderingTypes.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/UiTypes.h"
 #include "support/EngineFixture.h"
 
 #include <fstream>
@@ -16,6 +19,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         registerRenderingTypes();
+        registerUiTypes();
         std::filesystem::create_directories(assets.path() / "materials");
         write("materials/Line.material.json",
               R"({ "name": "Line", "color": [0, 1, 0], "floats": { "_Alpha": 0.5 } })");
@@ -133,13 +137,56 @@ TEST_F(Rendering, BadLineAndMaterialDataIsReportedWhereItIs) {
          "/objects/0/components/0/colorGradient/alphaKeys/0/time: time 1.5 is outside 0 to 1"},
         {R"({ "type": "LineRenderer", "textureMode": "Wrap" })", "unknown value \"Wrap\""},
         {R"({ "type": "LineRenderer", "materials": [ { "shine": 1 } ] })",
-         "unknown field \"shine\" (a material has name, color, floats)"},
+         "unknown field \"shine\" (a material has name, color, mainTexture, mainTextureScale, "
+         "emission, floats)"},
+        {R"({ "type": "MeshRenderer", "materials": [ { "mainTextureScale": [2] } ] })",
+         "/objects/0/components/0/materials/0/mainTextureScale: expected"},
+        {R"({ "type": "MeshRenderer", "materials": [ { "emission": "warm" } ] })",
+         "/objects/0/components/0/materials/0/emission: expected an array of 3 or 4 numbers"},
+        {R"({ "type": "MeshRenderer", "materials": [ { "mainTexture": "Tiles" } ] })",
+         "/objects/0/components/0/materials/0/mainTexture: expected"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(load(std::string(R"({ "name": "L", "components": [ )") + c.component + "] }"));
         EXPECT_NE(errors.find(c.error), std::string::npos)
             << "want " << c.error << "\ngot " << errors;
     }
+}
+
+// A lamp's shade: textured, tiled and glowing from scene data; a switch (here a button's click)
+// lights another lamp through the renderer's "emission" operation.
+TEST_F(Rendering, MaterialTextureTilingAndEmissionComeFromSceneDataAndACopyKeepsThem) {
+    ASSERT_TRUE(load(R"(
+      { "name": "Shade", "components": [ { "type": "MeshRenderer", "materials": [
+          { "name": "Linen", "color": [1, 0.9, 0.8], "mainTexture": { "name": "Weave" },
+            "mainTextureScale": [2, 0.5], "emission": [0.5, 0.4, 0.3] } ] } ] },
+      { "id": "dark", "name": "Dark", "components": [ { "type": "MeshRenderer", "materials": [ { "name": "Plain" } ] } ] },
+      { "id": "bare", "name": "Bare", "components": [ { "type": "MeshRenderer" } ] },
+      { "name": "Switch", "components": [ { "type": "Button", "onClick": [
+          { "target": "dark", "type": "MeshRenderer", "method": "emission", "arg": [1, 0.9, 0.6] },
+          { "target": "bare", "type": "MeshRenderer", "method": "emission", "arg": [1, 1, 1] } ] } ] })"))
+        << errors;
+    const Material& shade = *find<MeshRenderer>("Shade")->materials[0];
+    EXPECT_EQ(shade.mainTexture.name, "Weave");
+    EXPECT_EQ(shade.mainTextureScale, Vector2(2, 0.5f));
+    EXPECT_EQ(shade.emission, Color(0.5f, 0.4f, 0.3f, 1));
+
+    Material& plain = *find<MeshRenderer>("Dark")->materials[0];
+    EXPECT_TRUE(plain.mainTexture.name.empty()) << "no texture unless one is named";
+    EXPECT_EQ(plain.mainTextureScale, Vector2(1, 1));
+    EXPECT_EQ(plain.emission, Color(0, 0, 0, 1)) << "no glow unless one is given";
+
+    const auto copy = shade.copy();
+    EXPECT_EQ(copy->mainTexture, shade.mainTexture);
+    EXPECT_EQ(copy->mainTextureScale, shade.mainTextureScale);
+    EXPECT_EQ(copy->emission, shade.emission);
+    copy->emission = Color(0, 0, 0, 1);
+    EXPECT_EQ(shade.emission, Color(0.5f, 0.4f, 0.3f, 1)) << "the copy is independent";
+
+    find<Button>("Switch")->onClick.Invoke();
+    EXPECT_EQ(plain.emission, Color(1, 0.9f, 0.6f, 1));
+    EXPECT_TRUE(log.contains(LogLevel::Warning, "Renderer on Bare has no material"))
+        << "a renderer without a material is named, and nothing else happens";
 }
 
 TEST_F(Rendering, LinePointsOutsideTheStripAreRefusedAndLocalPointsFollowTheTransform) {
