@@ -5,12 +5,23 @@
 #include "platform/physics/Physics.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 namespace {
 
 Orbit lerpOrbit(const Orbit& a, const Orbit& b, float t) {
     return {Mathf::lerp(a.m_Height, b.m_Height, t), Mathf::lerp(a.m_Radius, b.m_Radius, t)};
+}
+
+constexpr int kMaxClimbs = 3;                         // obstacles risen over in one update
+constexpr float kClimbMargin = 0.5f * Mathf::Deg2Rad; // so the checking sweep does not graze
+constexpr float kClimbNudge = 5 * Mathf::Deg2Rad;     // when a climb found no better angle
+constexpr float kIntoObstacle = 0.05f; // metres past the hit face where the obstacle's top is read
+constexpr float kNoRise = -10;         // radians, below any elevation: not risen
+
+Vector3 alongElevation(Vector3 horizontal, float elevation) {
+    return horizontal * std::cos(elevation) + Vector3::up * std::sin(elevation);
 }
 
 void readInput(AxisState& axis) {
@@ -39,6 +50,14 @@ CameraState FreeLookCamera::computeState(float dt, bool damp) {
     Vector3 position = transform().position();
     Quaternion facing = transform().rotation();
     if (const Transform* target = m_Follow.get()) {
+        if (warped(*target)) {
+            const Vector3 ahead = target->forward();
+            if (ahead.x != 0 || ahead.z != 0) {
+                m_XAxis.Value = std::atan2(ahead.x, ahead.z) * Mathf::Rad2Deg;
+                m_XAxis.speed = 0;
+            }
+            damp = false;
+        }
         const Orbit wanted = orbitAt(m_YAxis.Value);
         if (damp) {
             const float k = dampFactor(m_Damping, dt);
@@ -59,18 +78,79 @@ CameraState FreeLookCamera::computeState(float dt, bool damp) {
     return {position, aimFrom(position, facing, Vector3(0, m_AimHeight, 0)), m_Lens, false, {}};
 }
 
+bool FreeLookCamera::warped(const Transform& target) {
+    const Vector3 at = target.position();
+    const bool placed =
+        targetSeen_ && m_WarpDistance > 0 && (at - targetAt_).magnitude() > m_WarpDistance;
+    targetAt_ = at;
+    targetSeen_ = true;
+    return placed;
+}
+
+float FreeLookCamera::sweep(Vector3 origin, Vector3 direction, float length) const {
+    const auto hit = Physics::sphereCast(origin, m_CameraRadius, direction, length,
+                                         m_CollideAgainst, QueryTriggerInteraction::Ignore);
+    return hit ? hit->distance : length;
+}
+
+FreeLookCamera::Climb FreeLookCamera::climb(Vector3 origin, Vector3 horizontal, float elevation,
+                                            float length) const {
+    const float steepest =
+        std::max(elevation, std::clamp(m_MaxElevation, 0.f, 89.f) * Mathf::Deg2Rad);
+    for (int climbs = 0;; ++climbs) {
+        const auto hit =
+            Physics::sphereCast(origin, m_CameraRadius, alongElevation(horizontal, elevation),
+                                length, m_CollideAgainst, QueryTriggerInteraction::Ignore);
+        if (!hit) return {elevation, length};
+        if (climbs == kMaxClimbs || elevation >= steepest) return {elevation, hit->distance};
+
+        // The top of what was hit, read by a ray down onto it from above the highest place the
+        // camera can reach (a ray that finds none starts inside it: nothing to climb over);
+        // then the elevation at which the sphere passes its near edge.
+        const Vector3 into = hit->point - Vector3(hit->normal.x, 0, hit->normal.z) * kIntoObstacle;
+        const float above = origin.y + length + 1;
+        float top = above;
+        if (const auto down = Physics::raycast({into.x, above, into.z}, Vector3::down,
+                                               above - hit->point.y + kIntoObstacle,
+                                               m_CollideAgainst, QueryTriggerInteraction::Ignore))
+            top = std::max(hit->point.y, down->point.y);
+        const float ahead = Vector3::dot(hit->point - origin, horizontal);
+        const float up = top - origin.y;
+        const float reach = std::sqrt(ahead * ahead + up * up);
+        float needed = steepest;
+        if (ahead > 0 && reach > m_CameraRadius)
+            needed = std::atan2(up, ahead) + std::asin(m_CameraRadius / reach) + kClimbMargin;
+        elevation = std::min(steepest, std::max(needed, elevation + kClimbNudge));
+    }
+}
+
 Vector3 FreeLookCamera::clearOfObstacles(Vector3 wanted, float dt, bool damp) {
     if (m_CollideAgainst.value == 0) return wanted;
     const Vector3 origin = pivot_ + Vector3(0, m_CollisionOrigin, 0);
     const Vector3 out = wanted - origin;
     const float full = out.magnitude();
     if (full <= m_MinimumDistance) return wanted;
-    const Vector3 direction = out / full;
+    Vector3 direction = out / full;
 
-    float distance = full;
-    if (const auto hit = Physics::sphereCast(origin, m_CameraRadius, direction, full,
-                                             m_CollideAgainst, QueryTriggerInteraction::Ignore))
-        distance = std::max(hit->distance, m_MinimumDistance);
+    float reach = 0;
+    const Vector3 flat(out.x, 0, out.z);
+    const float flatLength = flat.magnitude();
+    if (m_RiseOverObstacles && flatLength > 1e-4f) {
+        const Vector3 horizontal = flat / flatLength;
+        const float wantedElevation = std::atan2(out.y, flatLength);
+        const Climb found = climb(origin, horizontal, wantedElevation, full);
+        float elevation = found.elevation;
+        // Up at once, so no frame shows the wall; down smoothly, so the view does not drop.
+        if (damp && risen_ > elevation)
+            elevation = Mathf::lerp(risen_, elevation, dampFactor(m_ObstructionRelease, dt));
+        risen_ = elevation > wantedElevation ? elevation : kNoRise;
+        direction = alongElevation(horizontal, elevation);
+        reach = elevation == found.elevation ? found.reach : sweep(origin, direction, full);
+    } else {
+        reach = sweep(origin, direction, full);
+    }
+
+    float distance = reach < full ? std::max(reach, m_MinimumDistance) : full;
     // In at once, so no frame shows the wall; out smoothly, so the view does not snap back.
     if (damp && clearDistance_ >= 0 && distance > clearDistance_)
         distance = Mathf::lerp(clearDistance_, distance, dampFactor(m_ObstructionRelease, dt));
