@@ -51,6 +51,7 @@ void registerCameraTypes() {
         .field("m_ObstructionRelease", &FreeLookCamera::m_ObstructionRelease)
         .field("m_RiseOverObstacles", &FreeLookCamera::m_RiseOverObstacles)
         .field("m_MaxElevation", &FreeLookCamera::m_MaxElevation)
+        .field("m_KeepInViewFrom", &FreeLookCamera::m_KeepInViewFrom)
         .field("m_WarpDistance", &FreeLookCamera::m_WarpDistance);
 
     registerType<ImpulseSource, Component>("ImpulseSource")

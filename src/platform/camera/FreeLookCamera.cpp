@@ -17,6 +17,7 @@ Orbit lerpOrbit(const Orbit& a, const Orbit& b, float t) {
 constexpr int kMaxClimbs = 3;                         // obstacles risen over in one update
 constexpr float kClimbMargin = 0.5f * Mathf::Deg2Rad; // so the checking sweep does not graze
 constexpr float kClimbNudge = 5 * Mathf::Deg2Rad;     // when a climb found no better angle
+constexpr float kViewMargin = 0.05f;   // metres the view down to the target passes over an edge
 constexpr float kIntoObstacle = 0.05f; // metres past the hit face where the obstacle's top is read
 constexpr float kNoRise = -10;         // radians, below any elevation: not risen
 
@@ -118,8 +119,17 @@ FreeLookCamera::Climb FreeLookCamera::climb(Vector3 origin, Vector3 horizontal, 
         const float up = top - origin.y;
         const float reach = std::sqrt(ahead * ahead + up * up);
         float needed = steepest;
-        if (ahead > 0 && reach > m_CameraRadius)
+        if (ahead > 0 && reach > m_CameraRadius) {
             needed = std::atan2(up, ahead) + std::asin(m_CameraRadius / reach) + kClimbMargin;
+            // The line from the camera down to the lowest point kept in view passes over the edge
+            // too: from below the origin it needs a steeper climb.
+            const float below = m_CollisionOrigin - m_KeepInViewFrom;
+            if (below > 0) {
+                const float slope = (up + below + kViewMargin) / ahead;
+                const float s = below / (length * std::sqrt(1 + slope * slope));
+                needed = std::max(needed, std::atan(slope) - std::asin(std::min(s, 1.f)));
+            }
+        }
         elevation = std::min(steepest, std::max(needed, elevation + kClimbNudge));
     }
 }

@@ -30,12 +30,13 @@ inline void reflect(StructFields<Orbit>& f) {
 // view. It pulls in at once and eases back out in m_ObstructionRelease seconds.
 // With m_RiseOverObstacles it first climbs instead: at the same distance from the origin it rises
 // (up to m_MaxElevation degrees above the horizontal) until the line passes over what was in the
-// way, and pulls in only if even that is blocked. In a house without ceilings this keeps the
-// player the same size on screen where pulling in filled the view with their back. It rises at
-// once and settles back in m_ObstructionRelease seconds. Costs one sphere cast per update when
-// the view is clear, two casts and a ray for each obstacle risen over (at most three).
-// With m_WarpDistance above 0, a follow target that moves farther than that between two updates
-// has been placed, not walked there: the camera cuts to it and turns to look the way it faces.
+// way, and the view from the camera down to m_KeepInViewFrom above the followed point (the feet)
+// clears it as well, and pulls in only if even that is blocked. In a house without ceilings this
+// keeps the player the same size on screen where pulling in filled the view with their back. It
+// rises at once and settles back in m_ObstructionRelease seconds. Costs one sphere cast per update
+// when the view is clear, two casts and a ray for each obstacle risen over (at most three). With
+// m_WarpDistance above 0, a follow target that moves farther than that between two updates has been
+// placed, not walked there: the camera cuts to it and turns to look the way it faces.
 class FreeLookCamera final : public VirtualCameraBase {
 public:
     AxisState m_XAxis{.Value = 0, .m_InputAxisName = "Mouse X"};
@@ -59,7 +60,8 @@ public:
     bool m_RiseOverObstacles = false;  // climb over a wall before pulling in front of it
     float m_MaxElevation = 85;         // degrees; the steepest the climb goes (below 90: the
                                        // heading stays readable for camera-relative input)
-    float m_WarpDistance = 0;          // metres the target may move in one update; 0: no limit
+    float m_KeepInViewFrom = 0; // metres above the followed point seen over a wall risen over
+    float m_WarpDistance = 0;   // metres the target may move in one update; 0: no limit
 
     // The ring at a vertical value: height and radius blended linearly between neighbours.
     Orbit orbitAt(float vertical) const;

@@ -225,6 +225,9 @@ TEST_F(FreeLookTest, AWallInTheWayIsRisenOverAtTheSameDistanceOrPulledInFrontOfW
         EXPECT_NEAR(Vector3::angle(brain->transform().forward(), toChest), 0, 1e-2f);
         EXPECT_NEAR(shown().x, 0, 1e-4f) << "the heading is kept";
         if (c.risesOver) {
+            const Vector3 toFeet = -shown();
+            EXPECT_FALSE(Physics::raycast(shown(), toFeet, toFeet.magnitude(), 1 << 10))
+                << "the target's feet are in view over the wall";
             EXPECT_NEAR((shown() - origin).magnitude(), ringDistance, 1e-3f);
             EXPECT_LT(shown().z, c.wallZ) << "still beyond the wall, above it";
             EXPECT_GT(shown().y, c.wallHeight + cam.m_CameraRadius);
