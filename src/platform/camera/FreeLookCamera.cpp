@@ -48,39 +48,44 @@ CameraState FreeLookCamera::computeState(float dt, bool damp) {
     m_XAxis.update(dt);
     m_YAxis.update(dt);
 
-    Vector3 position = transform().position();
-    Quaternion facing = transform().rotation();
-    if (const Transform* target = m_Follow.get()) {
-        if (warped(*target)) {
-            const Vector3 ahead = target->forward();
-            if (ahead.x != 0 || ahead.z != 0) {
-                m_XAxis.Value = std::atan2(ahead.x, ahead.z) * Mathf::Rad2Deg;
-                m_XAxis.speed = 0;
-            }
-            damp = false;
-        }
-        const Orbit wanted = orbitAt(m_YAxis.Value);
-        if (damp) {
-            const float k = dampFactor(m_Damping, dt);
-            pivot_ = Vector3::lerp(pivot_, target->position(), k);
-            heading_ =
-                Mathf::repeat(heading_ + Mathf::deltaAngle(heading_, m_XAxis.Value) * k + 180, 360);
-            heading_ -= 180;
-            ring_ = lerpOrbit(ring_, wanted, k);
-        } else {
-            pivot_ = target->position();
-            heading_ = m_XAxis.Value;
-            ring_ = wanted;
-        }
-        facing = Quaternion::euler(0, heading_, 0);
-        position = clearOfObstacles(pivot_ + facing * Vector3(0, ring_.m_Height, -ring_.m_Radius),
-                                    dt, damp);
+    const Transform* target = m_Follow.get();
+    if (!target) {
+        const Vector3 position = transform().position();
+        return {position,
+                aimFrom(position, transform().rotation(), Vector3(0, m_AimHeight, 0)),
+                m_Lens,
+                false,
+                {}};
     }
+    const Vector3 at = target->position(); // read once: a world position walks the parents
+    if (warped(at)) {
+        const Vector3 ahead = target->forward();
+        if (ahead.x != 0 || ahead.z != 0) {
+            m_XAxis.Value = std::atan2(ahead.x, ahead.z) * Mathf::Rad2Deg;
+            m_XAxis.speed = 0;
+        }
+        damp = false;
+    }
+    const Orbit wanted = orbitAt(m_YAxis.Value);
+    if (damp) {
+        const float k = dampFactor(m_Damping, dt);
+        pivot_ = Vector3::lerp(pivot_, at, k);
+        heading_ =
+            Mathf::repeat(heading_ + Mathf::deltaAngle(heading_, m_XAxis.Value) * k + 180, 360);
+        heading_ -= 180;
+        ring_ = lerpOrbit(ring_, wanted, k);
+    } else {
+        pivot_ = at;
+        heading_ = m_XAxis.Value;
+        ring_ = wanted;
+    }
+    const Quaternion facing = Quaternion::euler(0, heading_, 0);
+    const Vector3 position =
+        clearOfObstacles(pivot_ + facing * Vector3(0, ring_.m_Height, -ring_.m_Radius), dt, damp);
     return {position, aimFrom(position, facing, Vector3(0, m_AimHeight, 0)), m_Lens, false, {}};
 }
 
-bool FreeLookCamera::warped(const Transform& target) {
-    const Vector3 at = target.position();
+bool FreeLookCamera::warped(Vector3 at) {
     const bool placed =
         targetSeen_ && m_WarpDistance > 0 && (at - targetAt_).magnitude() > m_WarpDistance;
     targetAt_ = at;

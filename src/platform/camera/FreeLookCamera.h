@@ -83,9 +83,9 @@ private:
     };
     Climb climb(Vector3 origin, Vector3 horizontal, float elevation, float length) const;
     float sweep(Vector3 origin, Vector3 direction, float length) const;
-    // True, and the target's facing as the heading, when the target has been placed (see
+    // Whether the follow target, now at `at`, has been placed since the last update (see
     // m_WarpDistance).
-    bool warped(const Transform& target);
+    bool warped(Vector3 at);
 
     // Where the damped orbit is: state, not scene data.
     Vector3 pivot_;
