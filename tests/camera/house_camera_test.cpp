@@ -76,7 +76,7 @@ protected:
     AS::ControllerInputManager* input = nullptr;
 };
 
-TEST_P(HouseCamera, StartsBehindThePlayerAndLooksRoundWithoutAWallInTheWay) {
+TEST_P(HouseCamera, StartsTheWayThePlayerIsPlacedAndLooksRoundWithNothingInTheWay) {
     const Transform* spawn =
         AS::ActivityManager::Instance()->currentActivity->PlayerInitPosition.get();
     ASSERT_NE(spawn, nullptr);
