@@ -160,7 +160,11 @@ Vector3 FreeLookCamera::clearOfObstacles(Vector3 wanted, float dt, bool damp) {
             elevation = Mathf::lerp(risen_, elevation, dampFactor(m_ObstructionRelease, dt));
         risen_ = elevation > wantedElevation ? elevation : kNoRise;
         direction = alongElevation(horizontal, elevation);
-        reach = elevation == found.elevation ? found.reach : sweep(origin, direction, full);
+        // Settling down from a clear line: a steeper line of the same length from the same
+        // origin passes over whatever stands on the ground that the clear one passed.
+        const bool steeperThanClear = elevation > found.elevation && found.reach >= full;
+        reach = elevation == found.elevation || steeperThanClear ? found.reach
+                                                                 : sweep(origin, direction, full);
     } else {
         reach = sweep(origin, direction, full);
     }

@@ -33,10 +33,13 @@ inline void reflect(StructFields<Orbit>& f) {
 // way, and the view from the camera down to m_KeepInViewFrom above the followed point (the feet)
 // clears it as well, and pulls in only if even that is blocked. In a house without ceilings this
 // keeps the player the same size on screen where pulling in filled the view with their back. It
-// rises at once and settles back in m_ObstructionRelease seconds. Costs one sphere cast per update
-// when the view is clear, two casts and a ray for each obstacle risen over (at most three). With
-// m_WarpDistance above 0, a follow target that moves farther than that between two updates has been
-// placed, not walked there: the camera cuts to it and turns to look the way it faces.
+// rises at once and settles back in m_ObstructionRelease seconds; while it settles it takes the
+// steeper line as clear, which holds for obstacles standing on the ground (walls, furniture), not
+// for something hanging in the air. Costs one sphere cast per update when the view is clear, two
+// casts and a ray for each obstacle risen over (at most three).
+//
+// With m_WarpDistance above 0, a follow target that moves farther than that between two updates
+// has been placed, not walked there: the camera cuts to it and turns to look the way it faces.
 class FreeLookCamera final : public VirtualCameraBase {
 public:
     AxisState m_XAxis{.Value = 0, .m_InputAxisName = "Mouse X"};
