@@ -10,6 +10,8 @@
 #include "platform/core/SceneManager.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/InputTypes.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsTypes.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -173,5 +175,37 @@ void BM_BlendStates(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BlendStates)->Arg(0)->Arg(1);
+
+// One brain update of the gameplay orbit camera turning round the player in a hall 2.8 m wide
+// between walls 3 m high (the house's), so that it looks along the hall half of the turn and
+// across a wall the other half: without obstacles to collide against (range(0) = 0), pulling
+// in front of the walls (1), or rising over them (2, the game's).
+void BM_OrbitInTheHall(benchmark::State& state) {
+    RigWorld world;
+    registerPhysicsTypes();
+    world.brain->m_UpdateMethod = UpdateMethod::ManualUpdate;
+    for (const float z : {-1.5f, 1.5f}) {
+        GameObject& wall = world.engine->createGameObject("Wall");
+        wall.setLayer(10);
+        wall.transform().setPosition({0, 1.5f, z});
+        wall.addComponent<BoxCollider>().setSize({20, 3, 0.2f});
+    }
+    FreeLookCamera& cam = world.orbit();
+    cam.m_XAxis.m_InputAxisName.clear();
+    cam.m_MiddleRig = {4, 3.4f};
+    cam.m_Damping = 0.3f;
+    if (state.range(0) > 0) cam.m_CollideAgainst = 1 << 10;
+    cam.m_RiseOverObstacles = state.range(0) == 2;
+    cam.m_KeepInViewFrom = 0.2f;
+
+    float heading = 0;
+    for (auto _ : state) {
+        heading = heading >= 180 ? -180 : heading + 2;
+        cam.m_XAxis.Value = heading;
+        world.brain->updateBrain(kFrame);
+    }
+    benchmark::DoNotOptimize(world.brain->transform().position());
+}
+BENCHMARK(BM_OrbitInTheHall)->Arg(0)->Arg(1)->Arg(2);
 
 } // namespace

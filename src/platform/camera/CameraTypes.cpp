@@ -48,7 +48,11 @@ void registerCameraTypes() {
         .field("m_CameraRadius", &FreeLookCamera::m_CameraRadius)
         .field("m_CollisionOrigin", &FreeLookCamera::m_CollisionOrigin)
         .field("m_MinimumDistance", &FreeLookCamera::m_MinimumDistance)
-        .field("m_ObstructionRelease", &FreeLookCamera::m_ObstructionRelease);
+        .field("m_ObstructionRelease", &FreeLookCamera::m_ObstructionRelease)
+        .field("m_RiseOverObstacles", &FreeLookCamera::m_RiseOverObstacles)
+        .field("m_MaxElevation", &FreeLookCamera::m_MaxElevation)
+        .field("m_KeepInViewFrom", &FreeLookCamera::m_KeepInViewFrom)
+        .field("m_WarpDistance", &FreeLookCamera::m_WarpDistance);
 
     registerType<ImpulseSource, Component>("ImpulseSource")
         .field("m_DefaultVelocity", &ImpulseSource::m_DefaultVelocity)

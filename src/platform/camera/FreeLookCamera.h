@@ -28,6 +28,18 @@ inline void reflect(StructFields<Orbit>& f) {
 // m_CameraRadius swept from m_CollisionOrigin above the followed point out to the orbit place
 // stops in front of the first collider it meets, so walls never come between the player and the
 // view. It pulls in at once and eases back out in m_ObstructionRelease seconds.
+// With m_RiseOverObstacles it first climbs instead: at the same distance from the origin it rises
+// (up to m_MaxElevation degrees above the horizontal) until the line passes over what was in the
+// way, and the view from the camera down to m_KeepInViewFrom above the followed point (the feet)
+// clears it as well, and pulls in only if even that is blocked. In a house without ceilings this
+// keeps the player the same size on screen where pulling in filled the view with their back. It
+// rises at once and settles back in m_ObstructionRelease seconds; while it settles it takes the
+// steeper line as clear, which holds for obstacles standing on the ground (walls, furniture), not
+// for something hanging in the air. Costs one sphere cast per update when the view is clear, two
+// casts and a ray for each obstacle risen over (at most three).
+//
+// With m_WarpDistance above 0, a follow target that moves farther than that between two updates
+// has been placed, not walked there: the camera cuts to it and turns to look the way it faces.
 class FreeLookCamera final : public VirtualCameraBase {
 public:
     AxisState m_XAxis{.Value = 0, .m_InputAxisName = "Mouse X"};
@@ -48,6 +60,11 @@ public:
     float m_CollisionOrigin = 1.4f;    // metres above the followed point the clear line starts
     float m_MinimumDistance = 0.4f;    // metres from that origin the camera never comes closer than
     float m_ObstructionRelease = 0.6f; // seconds to ease back out once the view is clear
+    bool m_RiseOverObstacles = false;  // climb over a wall before pulling in front of it
+    float m_MaxElevation = 85;         // degrees; the steepest the climb goes (below 90: the
+                                       // heading stays readable for camera-relative input)
+    float m_KeepInViewFrom = 0; // metres above the followed point seen over a wall risen over
+    float m_WarpDistance = 0;   // metres the target may move in one update; 0: no limit
 
     // The ring at a vertical value: height and radius blended linearly between neighbours.
     Orbit orbitAt(float vertical) const;
@@ -58,14 +75,29 @@ protected:
     CameraState computeState(float dt, bool damp) override;
 
 private:
-    // The orbit place pulled in front of whatever stands between it and the target.
+    // The orbit place risen over or pulled in front of whatever stands between it and the target.
     Vector3 clearOfObstacles(Vector3 wanted, float dt, bool damp);
+    // The lowest elevation (radians, from `elevation` up to the maximum) at which a sweep of
+    // `length` from `origin` along `horizontal` passes every obstacle, and how far the sweep at
+    // the returned elevation got (`length` when clear).
+    struct Climb {
+        float elevation;
+        float reach;
+    };
+    Climb climb(Vector3 origin, Vector3 horizontal, float elevation, float length) const;
+    float sweep(Vector3 origin, Vector3 direction, float length) const;
+    // Whether the follow target, now at `at`, has been placed since the last update (see
+    // m_WarpDistance).
+    bool warped(Vector3 at);
 
     // Where the damped orbit is: state, not scene data.
     Vector3 pivot_;
     float heading_ = 0;
     Orbit ring_;
     float clearDistance_ = -1; // how far out the camera stood last step; -1: unobstructed
+    float risen_ = -10;        // the elevation (radians) it had climbed to last step; -10: none
+    Vector3 targetAt_;         // where the follow target was at the last update
+    bool targetSeen_ = false;
 };
 
 } // namespace platform

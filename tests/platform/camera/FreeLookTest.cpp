@@ -1,6 +1,7 @@
 #include "CameraFixture.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -193,6 +194,89 @@ TEST_F(FreeLookTest, AWallBetweenTargetAndOrbitPullsTheCameraInFrontOfItAndItEas
     EXPECT_GT(firstStepOut, -3 + 1e-3f) << "eases out rather than snapping back";
     step(32);
     EXPECT_NEAR((shown() - Vector3(0, 2.5f, -3)).magnitude(), 0, 1e-2f);
+}
+
+TEST_F(FreeLookTest, AWallInTheWayIsRisenOverAtTheSameDistanceOrPulledInFrontOfWhenTooTall) {
+    // The default middle ring puts the camera at (0, 2.5, -3), 1.1 m above and 3 m behind the
+    // collision origin (0, 1.4, 0); a wall 0.2 m thick stands behind the target.
+    const Vector3 origin(0, 1.4f, 0);
+    const float ringDistance = (Vector3(0, 2.5f, -3) - origin).magnitude();
+    struct Case {
+        float wallHeight, wallZ;
+        bool risesOver;
+    };
+    // A wall higher than the steepest climb clears, close behind the target: pulled in instead.
+    for (const Case c : {Case{3, -1.5f, true}, Case{2, -1.5f, true}, Case{40, -0.5f, false}}) {
+        SCOPED_TRACE(c.wallHeight);
+        auto& cam = orbit();
+        cam.m_CollideAgainst = 1 << 10;
+        cam.m_RiseOverObstacles = true;
+        cam.m_AimHeight = 1.1f;
+        GameObject& wall = engine->createGameObject("Wall");
+        wall.setLayer(10);
+        wall.transform().setPosition({0, c.wallHeight / 2, c.wallZ});
+        wall.addComponent<BoxCollider>().setSize({6, c.wallHeight, 0.2f});
+        step();
+
+        const Vector3 chest(0, 1.1f, 0);
+        const Vector3 toChest = chest - shown();
+        EXPECT_FALSE(Physics::raycast(shown(), toChest, toChest.magnitude(), 1 << 10))
+            << "nothing between the view and the chest";
+        EXPECT_NEAR(Vector3::angle(brain->transform().forward(), toChest), 0, 1e-2f);
+        EXPECT_NEAR(shown().x, 0, 1e-4f) << "the heading is kept";
+        if (c.risesOver) {
+            const Vector3 toFeet = -shown();
+            EXPECT_FALSE(Physics::raycast(shown(), toFeet, toFeet.magnitude(), 1 << 10))
+                << "the target's feet are in view over the wall";
+            EXPECT_NEAR((shown() - origin).magnitude(), ringDistance, 1e-3f);
+            EXPECT_LT(shown().z, c.wallZ) << "still beyond the wall, above it";
+            EXPECT_GT(shown().y, c.wallHeight + cam.m_CameraRadius);
+        } else {
+            EXPECT_GT(shown().z, c.wallZ + 0.1f + cam.m_CameraRadius - 1e-3f)
+                << "in front of its face";
+            EXPECT_GT(shown().y, 2.5f) << "pulled in along the steepest line it tried";
+        }
+
+        DestroyImmediate(&wall);
+        const Vector3 blocked = shown();
+        step();
+        EXPECT_GT((shown() - Vector3(0, 2.5f, -3)).magnitude(), 0.05f)
+            << "settles back rather than snapping";
+        EXPECT_LT((shown() - Vector3(0, 2.5f, -3)).magnitude(),
+                  (blocked - Vector3(0, 2.5f, -3)).magnitude());
+        step(32);
+        EXPECT_NEAR((shown() - Vector3(0, 2.5f, -3)).magnitude(), 0, 1e-2f);
+        DestroyImmediate(&cam.gameObject());
+    }
+}
+
+TEST_F(FreeLookTest, ATargetMovedFartherThanTheWarpDistanceInOneStepIsCutToAndSeenFromBehind) {
+    for (const float warpDistance : {0.f, 1.f}) {
+        SCOPED_TRACE(warpDistance);
+        target->transform().setPositionAndRotation({}, Quaternion::identity);
+        auto& cam = orbit();
+        cam.m_XAxis.m_InputAxisName.clear();
+        cam.m_Damping = 1;
+        cam.m_WarpDistance = warpDistance;
+        step();
+        for (int i = 1; i <= 3; ++i) { // walking pace, 0.5 m a step: followed with damping
+            target->transform().setPosition({0, 0, 0.5f * i});
+            step();
+        }
+        EXPECT_LT(shown().z, 1.5f - 3 - 0.1f) << "lags behind a walking target";
+        EXPECT_EQ(cam.m_XAxis.Value, 0);
+
+        target->transform().setPositionAndRotation({10, 0, 0}, Quaternion::euler(0, 90, 0));
+        step();
+        if (warpDistance > 0) {
+            EXPECT_NEAR(cam.m_XAxis.Value, 90, 1e-3f) << "turned the way the target faces";
+            EXPECT_NEAR((shown() - Vector3(7, 2.5f, 0)).magnitude(), 0, 1e-3f) << "at once";
+        } else {
+            EXPECT_EQ(cam.m_XAxis.Value, 0) << "without a warp distance every move is followed";
+            EXPECT_LT(shown().x, 9) << "on its way, damped";
+        }
+        DestroyImmediate(&cam.gameObject());
+    }
 }
 
 } // namespace
