@@ -141,6 +141,9 @@ void CharacterController::HeadingDifference() {
 void CharacterController::Lean(Vector3 move) {
     platform::Animator* model = m_Character.get();
     if (!m_IsGrounded || !model) return;
+    // A cutscene can take the model out of the character to place it itself; leaning it then
+    // would write its world rotation and turn it to face north.
+    if (!model->transform().isChildOf(*m_Transform)) return;
     const float pitch = move.z * m_LeanAngle * lerp(0, 1, m_RunAmount);
     const float roll = -(move.x * m_LeanAngle);
     platform::Transform& t = model->transform();

@@ -301,6 +301,20 @@ TEST_F(Motor, WhileInteractingRequestsAreIgnored) {
     EXPECT_NEAR(horizontalVelocity().magnitude(), 0, 1e-5f);
 }
 
+TEST_F(Motor, AModelTakenOutOfTheCharacterIsNotLeaned) {
+    CharacterController& m = character();
+    m.UseRootMotion = false;
+    Transform& model = m.m_Character->transform();
+    hold({0.6f, 0, 0.8f}, 20);
+    EXPECT_GT(Quaternion::angle(model.localRotation(), Quaternion::identity), 0.5f)
+        << "a model inside the character leans into the move";
+    // As a cutscene does: the model stands on its own, placed facing east.
+    model.setParent(nullptr, true);
+    model.setRotation(Quaternion::euler(0, 90, 0));
+    hold({0.6f, 0, 0.8f}, 20);
+    EXPECT_LT(Quaternion::angle(model.rotation(), Quaternion::euler(0, 90, 0)), 1e-3f);
+}
+
 TEST_F(Motor, HeadingDifferenceIsSignedAndWrapped) {
     struct Case {
         Vector3 request;
