@@ -49,6 +49,7 @@ GpuMesh::GpuMesh(const MeshData& data) {
                           reinterpret_cast<const void*>(offsetof(Vertex, color)));
     glBindVertexArray(0);
     indexCount_ = static_cast<GLsizei>(data.indices.size());
+    bounds_ = boundsOf(data.positions);
 }
 
 GpuMesh::~GpuMesh() {
@@ -56,7 +57,8 @@ GpuMesh::~GpuMesh() {
 }
 
 GpuMesh::GpuMesh(GpuMesh&& other) noexcept
-    : vao_(std::exchange(other.vao_, 0)), indexCount_(std::exchange(other.indexCount_, 0)) {
+    : vao_(std::exchange(other.vao_, 0)), indexCount_(std::exchange(other.indexCount_, 0)),
+      bounds_(other.bounds_) {
     buffers_[0] = std::exchange(other.buffers_[0], 0);
     buffers_[1] = std::exchange(other.buffers_[1], 0);
 }
@@ -68,6 +70,7 @@ GpuMesh& GpuMesh::operator=(GpuMesh&& other) noexcept {
         buffers_[0] = std::exchange(other.buffers_[0], 0);
         buffers_[1] = std::exchange(other.buffers_[1], 0);
         indexCount_ = std::exchange(other.indexCount_, 0);
+        bounds_ = other.bounds_;
     }
     return *this;
 }
@@ -93,6 +96,7 @@ void GpuMesh::update(const MeshData& data) {
                  data.indices.data(), GL_STREAM_DRAW);
     glBindVertexArray(0);
     indexCount_ = static_cast<GLsizei>(data.indices.size());
+    bounds_ = boundsOf(data.positions);
 }
 
 void GpuMesh::draw() const {

@@ -4,6 +4,7 @@
 // 32-bit triangle indices. Internal to src/platform/desktop; needs a current OpenGL context.
 
 #include "platform/desktop/Gl.h"
+#include "platform/desktop/ViewMath.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector3.h"
 
@@ -39,12 +40,14 @@ public:
     void update(const MeshData& data);
     void draw() const; // binds and draws its triangles
     bool empty() const { return indexCount_ == 0; }
+    const Bounds& bounds() const { return bounds_; } // of the positions given
 
 private:
     void release();
     GLuint vao_ = 0;
     GLuint buffers_[2] = {0, 0}; // vertices, indices
     GLsizei indexCount_ = 0;
+    Bounds bounds_;
     std::vector<float> staging_; // interleaved vertices for update()
 };
 

@@ -546,8 +546,10 @@ void SceneRenderer::drawShadows(const Matrix4x4& lightViewProjection) {
     shadow_.use();
     Shader::set(shadow_.uniform("uLightViewProjection"), lightViewProjection);
     const GLint model = shadow_.uniform("uModel");
+    const Frustum lightBox = frustumOf(lightViewProjection);
     for (const DrawItem& item : items_) {
         if (item.key >> 63) continue; // see-through things cast no shadow
+        if (outside(lightBox, item.model, item.mesh->bounds())) continue;
         setMirrored(mirrors(item.model));
         Shader::set(model, item.model);
         item.mesh->draw();
@@ -615,8 +617,11 @@ void SceneRenderer::drawItems(const Matrix4x4& viewProjection, const Matrix4x4& 
         applyPipeline(Pipeline::Transparent);
         blending = true;
     };
+    // What lies outside the view would be clipped whole: its vertices need not be shaded.
+    const Frustum view = frustumOf(viewProjection);
     for (const DrawItem& item : items_) {
         if ((item.key >> 63) && !blending) skyThenBlend();
+        if (outside(view, item.model, item.mesh->bounds())) continue;
         if (item.video) {
             drawVideo(item, viewProjection);
             continue;
