@@ -1,5 +1,6 @@
 #include "platform/desktop/GpuMesh.h"
 
+#include <cstdint>
 #include <utility>
 
 namespace platform::desktop {
@@ -103,6 +104,20 @@ void GpuMesh::draw() const {
     if (indexCount_ == 0) return;
     glBindVertexArray(vao_);
     glDrawElements(GL_TRIANGLES, indexCount_, GL_UNSIGNED_INT, nullptr);
+}
+
+void GpuMesh::draw(const std::vector<IndexRun>& runs) {
+    if (indexCount_ == 0 || runs.empty()) return;
+    runCounts_.clear();
+    runOffsets_.clear();
+    for (const IndexRun& run : runs) {
+        runCounts_.push_back(static_cast<GLsizei>(run.indexCount));
+        runOffsets_.push_back(
+            reinterpret_cast<const void*>(std::uintptr_t{run.firstIndex} * sizeof(unsigned)));
+    }
+    glBindVertexArray(vao_);
+    glMultiDrawElements(GL_TRIANGLES, runCounts_.data(), GL_UNSIGNED_INT, runOffsets_.data(),
+                        static_cast<GLsizei>(runs.size()));
 }
 
 } // namespace platform::desktop

@@ -366,6 +366,7 @@ void SceneRenderer::rebuildStaticBatch() {
         return statics_[a].top > statics_[b].top;
     });
     MeshData batch, casters;
+    staticRanges_.clear();
     for (std::size_t k : order) {
         const StaticSource& s = statics_[k];
         const MeshData& local = locals[k];
@@ -385,6 +386,10 @@ void SceneRenderer::rebuildStaticBatch() {
             for (unsigned index : mirrored ? std::array{a, c, b} : std::array{a, b, c})
                 batch.indices.push_back(base + index);
         }
+        staticRanges_.push_back({static_cast<std::uint32_t>(firstIndex),
+                                 static_cast<std::uint32_t>(batch.indices.size() - firstIndex),
+                                 boundsOf({batch.positions.begin() + base, batch.positions.end()}),
+                                 s.top <= kFlatOnTheGround});
         // Floors, rugs and lawns lie under everything: they only receive shadows.
         if (s.top <= kFlatOnTheGround) continue;
         const auto casterBase = static_cast<unsigned>(casters.positions.size());
@@ -607,7 +612,9 @@ void SceneRenderer::drawItems(const Matrix4x4& viewProjection, const Matrix4x4& 
     applyPipeline(Pipeline::Opaque);
     setModel(Matrix4x4::identity);
     Shader::set(tint, Color::white);
-    staticBatch_.draw();
+    // What lies outside the view would be clipped whole: its vertices need not be shaded.
+    const Frustum view = frustumOf(viewProjection);
+    staticBatch_.draw(staticOrder_.order(staticRanges_, view, eye));
     ++drawCalls_;
     bool blending = false;
     const auto skyThenBlend = [&] {
@@ -617,8 +624,6 @@ void SceneRenderer::drawItems(const Matrix4x4& viewProjection, const Matrix4x4& 
         applyPipeline(Pipeline::Transparent);
         blending = true;
     };
-    // What lies outside the view would be clipped whole: its vertices need not be shaded.
-    const Frustum view = frustumOf(viewProjection);
     for (const DrawItem& item : items_) {
         if ((item.key >> 63) && !blending) skyThenBlend();
         if (outside(view, item.model, item.mesh->bounds())) continue;

@@ -12,6 +12,7 @@
 // Internal to src/platform/desktop; needs a current OpenGL 3.3 context.
 
 #include "platform/desktop/DisplayOptions.h"
+#include "platform/desktop/DrawOrder.h"
 #include "platform/desktop/GpuMesh.h"
 #include "platform/desktop/Humanoid.h"
 #include "platform/desktop/LightingSet.h"
@@ -124,7 +125,9 @@ private:
     MeshData effects_;
     GpuMesh effectsMesh_;
     GpuMesh staticBatch_;
-    GpuMesh staticCasters_; // the static batch without what lies flat on the ground
+    std::vector<BatchRange> staticRanges_; // its shapes, in the order the batch holds them
+    NearestFirst staticOrder_;             // the order they are drawn in this frame
+    GpuMesh staticCasters_;                // the static batch without what lies flat on the ground
     LightingSet light_;
     ShadowMap shadowMap_;
     Target target_; // the 3D view below 100 % render scale
