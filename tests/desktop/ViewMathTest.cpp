@@ -69,6 +69,34 @@ TEST(ViewMath, WhatTheViewCannotSeeIsOutside) {
         outside(box, Matrix4x4::trs({10, 0, -30}, Quaternion::identity, Vector3::one), kUnitCube));
 }
 
+TEST(ViewMath, ACasterIsLeftOutWhenItsShadowMissesTheView) {
+    const Frustum view = frustumOf(eyeAtOrigin());
+    const Vector3 down{0, -60, 0}; // the sun straight overhead
+    struct Case {
+        const char* what;
+        Vector3 at;
+        Vector3 shadow;
+        bool outside;
+    };
+    const Case cases[] = {
+        {"in view", {0, 0, 5}, down, false},
+        {"above the view, its shadow falling into it", {0, 6, 5}, down, false},
+        {"behind the eye, its shadow falling behind it too", {0, 0, -5}, down, true},
+        {"behind the eye, a low sun throwing its shadow ahead", {0, 0, -5}, {0, -10, 60}, false},
+        {"left of the view, the sun behind it", {-9, 0, 5}, {-60, -10, 0}, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shadowOutside(view, Matrix4x4::trs(c.at, Quaternion::identity, Vector3::one),
+                                kUnitCube, c.shadow, 0.04f),
+                  c.outside)
+            << c.what;
+    // The margin widens the box: a cube about 0.9 m left of the view is kept by a 2 m one.
+    const Matrix4x4 nearTheEdge = Matrix4x4::trs({-7, 0, 5}, Quaternion::identity, Vector3::one);
+    EXPECT_TRUE(shadowOutside(view, nearTheEdge, kUnitCube, {-60, 0, 0}, 0));
+    EXPECT_FALSE(shadowOutside(view, nearTheEdge, kUnitCube, {-60, 0, 0}, 2));
+    EXPECT_TRUE(shadowOutside(view, Matrix4x4::identity, boundsOf({}), down, 1));
+}
+
 // Never outside while some point of the box is seen, under turned, scaled and sheared models.
 TEST(ViewMath, OutsideIsNeverWrongAboutWhatIsSeen) {
     const Matrix4x4 vp = eyeAtOrigin();

@@ -528,7 +528,7 @@ void SceneRenderer::drawStaticShadows(const Matrix4x4& lightViewProjection) {
     shadowMap_.staticValid = true;
 }
 
-void SceneRenderer::drawShadows(const Matrix4x4& lightViewProjection) {
+void SceneRenderer::drawShadows(const Matrix4x4& lightViewProjection, const Frustum& view) {
     // The static casters are drawn again only when the light box moves (the view crossed into
     // another cell, the sun turned) or the static batch changed; each frame copies them.
     if (!shadowMap_.staticValid ||
@@ -552,9 +552,15 @@ void SceneRenderer::drawShadows(const Matrix4x4& lightViewProjection) {
     Shader::set(shadow_.uniform("uLightViewProjection"), lightViewProjection);
     const GLint model = shadow_.uniform("uModel");
     const Frustum lightBox = frustumOf(lightViewProjection);
+    // A caster whose shadow falls outside the view changes no pixel seen (a character in another
+    // room): a filtered lookup reads one texel round its point, so the shadow is widened by two.
+    const Vector3 shadowLength = -light_.towardsSun * kShadowDepth;
+    const float margin = 4 * kShadowHalfExtent / static_cast<float>(shadowMap_.size);
     for (const DrawItem& item : items_) {
         if (item.key >> 63) continue; // see-through things cast no shadow
-        if (outside(lightBox, item.model, item.mesh->bounds())) continue;
+        if (outside(lightBox, item.model, item.mesh->bounds()) ||
+            shadowOutside(view, item.model, item.mesh->bounds(), shadowLength, margin))
+            continue;
         setMirrored(mirrors(item.model));
         Shader::set(model, item.model);
         item.mesh->draw();
@@ -725,7 +731,7 @@ bool SceneRenderer::render(int width, int height, float dt, const DisplayOptions
               [](const DrawItem& a, const DrawItem& b) { return a.key < b.key; });
 
     const Matrix4x4 lightViewProjection = shadowViewProjection(eye, forward);
-    if (shadows_) drawShadows(lightViewProjection);
+    if (shadows_) drawShadows(lightViewProjection, frustumOf(viewProjection));
     buildEffects(eye, look);
 
     // Below full scale the 3D view goes into a smaller target, scaled up to the window after.

@@ -103,7 +103,7 @@ private:
     bool useShadowQuality(ShadowQuality quality, std::string& error);
     bool useTarget(int width, int height);
     Matrix4x4 shadowViewProjection(Vector3 eye, Vector3 forward) const;
-    void drawShadows(const Matrix4x4& lightViewProjection);
+    void drawShadows(const Matrix4x4& lightViewProjection, const Frustum& view);
     void drawStaticShadows(const Matrix4x4& lightViewProjection);
     void drawSky(const Matrix4x4& viewProjection);
     void drawItems(const Matrix4x4& viewProjection, const Matrix4x4& lightViewProjection,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace platform::desktop {
 
@@ -56,22 +57,48 @@ Frustum frustumOf(const Matrix4x4& viewProjection) {
     return f;
 }
 
-bool outside(const Frustum& frustum, const Matrix4x4& model, const Bounds& bounds) {
+namespace {
+
+// The box placed by the model, as the world box round it: its centre and half extent.
+std::pair<Vector3, Vector3> worldBox(const Matrix4x4& model, const Bounds& bounds) {
     const Vector3 h = bounds.halfExtent;
-    if (h.x < 0) return true;
-    const Vector3 centre = model.multiplyPoint3x4(bounds.centre);
-    // The world box round the placed box: each world axis gathers every local one's reach.
-    Vector3 reach;
-    for (int row = 0; row < 3; ++row) {
-        const float r = std::abs(model(row, 0)) * h.x + std::abs(model(row, 1)) * h.y +
-                        std::abs(model(row, 2)) * h.z;
-        (row == 0 ? reach.x : row == 1 ? reach.y : reach.z) = r;
-    }
-    for (const auto& p : frustum.planes) {
-        const float distance = p[0] * centre.x + p[1] * centre.y + p[2] * centre.z + p[3];
-        const float extent =
-            std::abs(p[0]) * reach.x + std::abs(p[1]) * reach.y + std::abs(p[2]) * reach.z;
-        if (distance < -extent) return true;
+    // Each world axis gathers every local one's reach.
+    const auto reach = [&](int row) {
+        return std::abs(model(row, 0)) * h.x + std::abs(model(row, 1)) * h.y +
+               std::abs(model(row, 2)) * h.z;
+    };
+    return {model.multiplyPoint3x4(bounds.centre), {reach(0), reach(1), reach(2)}};
+}
+
+float planeDistance(const std::array<float, 4>& p, Vector3 v) {
+    return p[0] * v.x + p[1] * v.y + p[2] * v.z + p[3];
+}
+
+float planeExtent(const std::array<float, 4>& p, Vector3 reach) {
+    return std::abs(p[0]) * reach.x + std::abs(p[1]) * reach.y + std::abs(p[2]) * reach.z;
+}
+
+} // namespace
+
+bool outside(const Frustum& frustum, const Matrix4x4& model, const Bounds& bounds) {
+    if (bounds.halfExtent.x < 0) return true;
+    const auto [centre, reach] = worldBox(model, bounds);
+    for (const auto& p : frustum.planes)
+        if (planeDistance(p, centre) < -planeExtent(p, reach)) return true;
+    return false;
+}
+
+bool shadowOutside(const Frustum& view, const Matrix4x4& model, const Bounds& bounds,
+                   Vector3 shadow, float margin) {
+    if (bounds.halfExtent.x < 0) return true;
+    auto [centre, reach] = worldBox(model, bounds);
+    reach = reach + Vector3{margin, margin, margin};
+    // The swept box is the hull of the box where it stands and where its shadow ends: outside a
+    // plane when both are.
+    for (const auto& p : view.planes) {
+        const float extent = planeExtent(p, reach);
+        if (planeDistance(p, centre) < -extent && planeDistance(p, centre + shadow) < -extent)
+            return true;
     }
     return false;
 }

@@ -36,5 +36,11 @@ Frustum frustumOf(const Matrix4x4& viewProjection);
 // vertex work. Conservative for any affine model (the box is carried over whole, shears too);
 // empty bounds are outside. Cost: six plane tests.
 bool outside(const Frustum& frustum, const Matrix4x4& model, const Bounds& bounds);
+// Whether the shadow a shadow caster with these bounds throws misses the view: the box swept
+// along `shadow` (from the sun, as long as the light's box is deep) and widened by `margin` on
+// every side (the texels a filtered lookup reads round a point) lies wholly outside it. No pixel
+// in view then reads what the caster writes into the shadow map. Conservative as outside().
+bool shadowOutside(const Frustum& view, const Matrix4x4& model, const Bounds& bounds,
+                   Vector3 shadow, float margin);
 
 } // namespace platform::desktop
