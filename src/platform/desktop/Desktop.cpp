@@ -180,13 +180,15 @@ DesktopResult run(Engine& engine, const DesktopConfig& config) {
         window->setVsync(options.vsync);
         window->drawableSize(width, height);
         const std::vector<ui::Element> elements = ui::elements();
-        // Under a full-screen opaque fader or loading screen the 3D view would not be seen.
-        const bool hidden =
-            hidesScreen(elements, static_cast<float>(width), static_cast<float>(height));
-        if (hidden || !renderer.render(width, height, Time::deltaTime(), options)) {
+        // Under a full-screen opaque fader or loading screen the 3D view would not be seen: the
+        // window is cleared to its colour, and the painter leaves it and what lies under it out.
+        const ScreenCover cover =
+            screenCover(elements, static_cast<float>(width), static_cast<float>(height));
+        if (cover.index >= 0 || !renderer.render(width, height, Time::deltaTime(), options)) {
+            const Color clear = cover.index >= 0 ? cover.color : Color{0.08f, 0.1f, 0.16f, 1};
             glViewport(0, 0, width, height);
             applyPipeline(Pipeline::Opaque);
-            glClearColor(0.08f, 0.1f, 0.16f, 1);
+            glClearColor(clear.r, clear.g, clear.b, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
         if (renderer.takeFootfalls() > 0) audio.playEffect(kFootstepClip, kFootstepVolume);

@@ -1,5 +1,6 @@
 #include "platform/desktop/GpuMesh.h"
 
+#include <cstdint>
 #include <utility>
 
 namespace platform::desktop {
@@ -67,6 +68,7 @@ GpuMesh::GpuMesh(const MeshData& data) {
     }
     glBindVertexArray(0);
     indexCount_ = static_cast<GLsizei>(data.indices.size());
+    bounds_ = boundsOf(data.positions);
 }
 
 GpuMesh::~GpuMesh() {
@@ -74,7 +76,8 @@ GpuMesh::~GpuMesh() {
 }
 
 GpuMesh::GpuMesh(GpuMesh&& other) noexcept
-    : vao_(std::exchange(other.vao_, 0)), indexCount_(std::exchange(other.indexCount_, 0)) {
+    : vao_(std::exchange(other.vao_, 0)), indexCount_(std::exchange(other.indexCount_, 0)),
+      bounds_(other.bounds_) {
     buffers_[0] = std::exchange(other.buffers_[0], 0);
     buffers_[1] = std::exchange(other.buffers_[1], 0);
 }
@@ -86,6 +89,7 @@ GpuMesh& GpuMesh::operator=(GpuMesh&& other) noexcept {
         buffers_[0] = std::exchange(other.buffers_[0], 0);
         buffers_[1] = std::exchange(other.buffers_[1], 0);
         indexCount_ = std::exchange(other.indexCount_, 0);
+        bounds_ = other.bounds_;
     }
     return *this;
 }
@@ -111,12 +115,27 @@ void GpuMesh::update(const MeshData& data) {
                  data.indices.data(), GL_STREAM_DRAW);
     glBindVertexArray(0);
     indexCount_ = static_cast<GLsizei>(data.indices.size());
+    bounds_ = boundsOf(data.positions);
 }
 
 void GpuMesh::draw() const {
     if (indexCount_ == 0) return;
     glBindVertexArray(vao_);
     glDrawElements(GL_TRIANGLES, indexCount_, GL_UNSIGNED_INT, nullptr);
+}
+
+void GpuMesh::draw(const std::vector<IndexRun>& runs) {
+    if (indexCount_ == 0 || runs.empty()) return;
+    runCounts_.clear();
+    runOffsets_.clear();
+    for (const IndexRun& run : runs) {
+        runCounts_.push_back(static_cast<GLsizei>(run.indexCount));
+        runOffsets_.push_back(
+            reinterpret_cast<const void*>(std::uintptr_t{run.firstIndex} * sizeof(unsigned)));
+    }
+    glBindVertexArray(vao_);
+    glMultiDrawElements(GL_TRIANGLES, runCounts_.data(), GL_UNSIGNED_INT, runOffsets_.data(),
+                        static_cast<GLsizei>(runs.size()));
 }
 
 } // namespace platform::desktop

@@ -4,6 +4,7 @@
 // texture coordinates, and
 // 32-bit triangle indices. Internal to src/platform/desktop; needs a current OpenGL context.
 
+#include "platform/desktop/DrawOrder.h"
 #include "platform/desktop/Gl.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector2.h"
@@ -42,14 +43,20 @@ public:
     // nothing. Texture coordinates are not streamed: `uvs` is ignored here.
     void update(const MeshData& data);
     void draw() const; // binds and draws its triangles
+    // Binds and draws runs of its index buffer in the order given, in one call.
+    void draw(const std::vector<IndexRun>& runs);
     bool empty() const { return indexCount_ == 0; }
+    const Bounds& bounds() const { return bounds_; } // of the positions given
 
 private:
     void release();
     GLuint vao_ = 0;
     GLuint buffers_[2] = {0, 0}; // vertices, indices
     GLsizei indexCount_ = 0;
-    std::vector<float> staging_; // interleaved vertices for update()
+    Bounds bounds_;
+    std::vector<float> staging_;          // interleaved vertices for update()
+    std::vector<GLsizei> runCounts_;      // for draw(runs), kept between calls
+    std::vector<const void*> runOffsets_; // byte offsets into the index buffer
 };
 
 } // namespace platform::desktop

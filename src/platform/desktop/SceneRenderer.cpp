@@ -400,6 +400,7 @@ void SceneRenderer::rebuildStaticBatch() {
     MeshData plain, casters;
     std::vector<MeshData> lookMeshes;
     staticLooks_.clear();
+    staticRanges_.clear();
     for (std::size_t k : order) {
         const StaticSource& s = statics_[k];
         const MeshData& local = locals[k];
@@ -442,6 +443,13 @@ void SceneRenderer::rebuildStaticBatch() {
             for (unsigned index : mirrored ? std::array{a, c, b} : std::array{a, b, c})
                 batch.indices.push_back(base + index);
         }
+        // Only the plain batch is drawn run by run; the looks' meshes are drawn whole.
+        if (target == &plain)
+            staticRanges_.push_back(
+                {static_cast<std::uint32_t>(firstIndex),
+                 static_cast<std::uint32_t>(batch.indices.size() - firstIndex),
+                 boundsOf({batch.positions.begin() + base, batch.positions.end()}),
+                 s.top <= kFlatOnTheGround});
         // Floors, rugs and lawns lie under everything: they only receive shadows.
         if (s.top <= kFlatOnTheGround) continue;
         const auto casterBase = static_cast<unsigned>(casters.positions.size());
@@ -582,7 +590,7 @@ void SceneRenderer::drawStaticShadows(const Matrix4x4& lightViewProjection) {
     shadowMap_.staticValid = true;
 }
 
-void SceneRenderer::drawShadows(const Matrix4x4& lightViewProjection) {
+void SceneRenderer::drawShadows(const Matrix4x4& lightViewProjection, const Frustum& view) {
     // The static casters are drawn again only when the light box moves (the view crossed into
     // another cell, the sun turned) or the static batch changed; each frame copies them.
     if (!shadowMap_.staticValid ||
@@ -605,8 +613,16 @@ void SceneRenderer::drawShadows(const Matrix4x4& lightViewProjection) {
     shadow_.use();
     Shader::set(shadow_.uniform("uLightViewProjection"), lightViewProjection);
     const GLint model = shadow_.uniform("uModel");
+    const Frustum lightBox = frustumOf(lightViewProjection);
+    // A caster whose shadow falls outside the view changes no pixel seen (a character in another
+    // room): a filtered lookup reads one texel round its point, so the shadow is widened by two.
+    const Vector3 shadowLength = -light_.towardsSun * kShadowDepth;
+    const float margin = 4 * kShadowHalfExtent / static_cast<float>(shadowMap_.size);
     for (const DrawItem& item : items_) {
         if (item.key >> 63) continue; // see-through things cast no shadow
+        if (outside(lightBox, item.model, item.mesh->bounds()) ||
+            shadowOutside(view, item.model, item.mesh->bounds(), shadowLength, margin))
+            continue;
         setMirrored(mirrors(item.model));
         Shader::set(model, item.model);
         item.mesh->draw();
@@ -697,7 +713,9 @@ void SceneRenderer::drawItems(const Matrix4x4& viewProjection, const Matrix4x4& 
     applyPipeline(Pipeline::Opaque);
     setModel(Matrix4x4::identity);
     Shader::set(tint, Color::white);
-    staticBatch_.draw();
+    // What lies outside the view would be clipped whole: its vertices need not be shaded.
+    const Frustum view = frustumOf(viewProjection);
+    staticBatch_.draw(staticOrder_.order(staticRanges_, view, eye));
     ++drawCalls_;
     glUniform2f(textureScale, 1, 1); // the static looks carry their tiling in their coordinates
     Shader::set(projectUv, 0.f);
@@ -718,6 +736,7 @@ void SceneRenderer::drawItems(const Matrix4x4& viewProjection, const Matrix4x4& 
     };
     for (const DrawItem& item : items_) {
         if ((item.key >> 63) && !blending) skyThenBlend();
+        if (outside(view, item.model, item.mesh->bounds())) continue;
         if (item.video) {
             drawVideo(item, viewProjection);
             continue;
@@ -823,7 +842,7 @@ bool SceneRenderer::render(int width, int height, float dt, const DisplayOptions
               [](const DrawItem& a, const DrawItem& b) { return a.key < b.key; });
 
     const Matrix4x4 lightViewProjection = shadowViewProjection(eye, forward);
-    if (shadows_) drawShadows(lightViewProjection);
+    if (shadows_) drawShadows(lightViewProjection, frustumOf(viewProjection));
     buildEffects(eye, look);
 
     // Below full scale the 3D view goes into a smaller target, scaled up to the window after.

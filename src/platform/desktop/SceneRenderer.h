@@ -12,6 +12,7 @@
 // Internal to src/platform/desktop; needs a current OpenGL 3.3 context.
 
 #include "platform/desktop/DisplayOptions.h"
+#include "platform/desktop/DrawOrder.h"
 #include "platform/desktop/GpuMesh.h"
 #include "platform/desktop/Humanoid.h"
 #include "platform/desktop/LightingSet.h"
@@ -111,7 +112,7 @@ private:
     bool useShadowQuality(ShadowQuality quality, std::string& error);
     bool useTarget(int width, int height);
     Matrix4x4 shadowViewProjection(Vector3 eye, Vector3 forward) const;
-    void drawShadows(const Matrix4x4& lightViewProjection);
+    void drawShadows(const Matrix4x4& lightViewProjection, const Frustum& view);
     void drawStaticShadows(const Matrix4x4& lightViewProjection);
     void drawSky(const Matrix4x4& viewProjection);
     void drawItems(const Matrix4x4& viewProjection, const Matrix4x4& lightViewProjection,
@@ -132,8 +133,10 @@ private:
     std::vector<const ParticleSystem*> particles_;
     MeshData effects_;
     GpuMesh effectsMesh_;
-    GpuMesh staticBatch_;                 // the static renderers without texture or emission
-    std::vector<StaticLook> staticLooks_; // the others, one mesh per texture and emission
+    GpuMesh staticBatch_;                  // the static renderers without texture or emission
+    std::vector<BatchRange> staticRanges_; // its shapes, in the order the batch holds them
+    NearestFirst staticOrder_;             // the order they are drawn in this frame
+    std::vector<StaticLook> staticLooks_;  // the others, one mesh per texture and emission
     TextureCache textures_;
     GpuMesh staticCasters_; // the static batch without what lies flat on the ground
     LightingSet light_;

@@ -1,6 +1,7 @@
 #include "platform/desktop/UiPainter.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/desktop/ScreenFill.h"
 #include "platform/input/OnScreenControls.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <imgui.h>
 
@@ -187,6 +189,25 @@ bool interactable(const Selectable& control, const std::vector<Ref<CanvasGroup>>
     return true;
 }
 
+// A plain rectangle the element list fills by callback (ScreenFill) instead of with a shape.
+struct PainterFill {
+    ScreenFill* fill;
+    int x, y, width, height, screenHeight; // pixels, y down
+    ImU32 color;
+};
+
+void drawPainterFill(const ImDrawList*, const ImDrawCmd* command) {
+    const auto& f = *static_cast<const PainterFill*>(command->UserCallbackData);
+    f.fill->draw(f.x, f.y, f.width, f.height, f.screenHeight, f.color);
+}
+
+// Whether a rectangle's edges lie between pixels: then a scissor box covers the pixels a shape
+// would, and no edge needs smoothing.
+bool wholePixels(const Rect& r) {
+    return r.x == std::floor(r.x) && r.y == std::floor(r.y) && r.width == std::floor(r.width) &&
+           r.height == std::floor(r.height);
+}
+
 } // namespace
 
 struct UiPainter::Cache {
@@ -223,6 +244,10 @@ struct UiPainter::Cache {
     };
     std::vector<Target> targets; // the last painted elements that take touches, back to front
     std::unique_ptr<ImDrawList> elements; // the retained element shapes
+    // The rectangles the list fills by callback; the callbacks point into it, so it is only
+    // appended to while the list is built and cleared with it (a deque keeps its addresses).
+    std::deque<PainterFill> fills;
+    ScreenFill screenFill;
     std::uint64_t signature = 0;
     int rebuilds = 0;
     ImVector<ImDrawList*> lists;
@@ -232,16 +257,21 @@ struct UiPainter::Cache {
     int vertices = 0;
 };
 
-bool hidesScreen(const std::vector<ui::Element>& elements, float width, float height) {
-    for (const ui::Element& e : elements) {
+ScreenCover screenCover(const std::vector<ui::Element>& elements, float width, float height) {
+    for (auto i = static_cast<int>(elements.size()) - 1; i >= 0; --i) {
+        const ui::Element& e = elements[static_cast<std::size_t>(i)];
         if (e.alpha < 0.999f || e.rect.x > 0 || e.rect.y > 0 || e.rect.xMax() < width ||
-            e.rect.yMax() < height)
+            e.rect.yMax() < height || !e.object)
             continue;
-        const auto* image = e.object ? e.object->getComponent<Image>() : nullptr;
-        if (image && image->enabled() && image->color.a >= 0.999f && image->fillAmount() >= 1)
-            return true;
+        const auto* image = e.object->getComponent<Image>();
+        if (!image || !image->enabled() || image->color.a < 0.999f || image->fillAmount() < 1)
+            continue;
+        if (e.object->getComponent<Selectable>() || e.object->getComponent<Slider>() ||
+            e.object->getComponent<OnScreenStick>() || e.object->getComponent<OnScreenButton>())
+            continue;
+        return {i, {image->color.r, image->color.g, image->color.b, 1}};
     }
-    return false;
+    return {};
 }
 
 UiPainter::UiPainter() : context_(ImGui::CreateContext()), cache_(std::make_unique<Cache>()) {
@@ -336,8 +366,9 @@ void UiPainter::paintElements(const std::vector<ui::Element>& elements,
     if (cache.entries.size() < elements.size()) cache.entries.resize(elements.size());
     cache.targets.clear();
     // Pass one, every frame: what each element shows, folded into one signature.
+    const ScreenCover cover = screenCover(elements, width_, height_);
     Signature sig;
-    sig.add(width_).add(height_).add(elements.size());
+    sig.add(width_).add(height_).add(elements.size()).add(cover.index);
     sig.add(reinterpret_cast<std::uintptr_t>(ImGui::GetIO().Fonts->TexID));
     for (std::size_t i = 0; i < elements.size(); ++i) {
         const ui::Element& e = elements[i];
@@ -399,14 +430,16 @@ void UiPainter::paintElements(const std::vector<ui::Element>& elements,
     dl._ResetForNewFrame();
     dl.PushTextureID(ImGui::GetIO().Fonts->TexID);
     dl.PushClipRectFullScreen();
-    for (std::size_t i = 0; i < elements.size(); ++i) {
+    cache.fills.clear();
+    for (auto i = static_cast<std::size_t>(std::max(cover.index, 0)); i < elements.size(); ++i) {
         const ui::Element& e = elements[i];
         Cache::Entry& c = cache.entries[i];
         if (e.alpha <= 0.002f) continue;
         const float u = e.scale; // pixels per canvas unit
         const ImVec2 a(e.rect.x, e.rect.y), b(e.rect.xMax(), e.rect.yMax());
 
-        if (c.image && c.image->enabled() && c.image->color.a * e.alpha > 0.002f) {
+        const bool covering = static_cast<int>(i) == cover.index; // cleared to, not painted
+        if (!covering && c.image && c.image->enabled() && c.image->color.a * e.alpha > 0.002f) {
             Color color = c.image->color;
             float alpha = e.alpha;
             const bool button = c.selectable && !c.slider;
@@ -454,6 +487,14 @@ void UiPainter::paintElements(const std::vector<ui::Element>& elements,
                 if (fill > 0)
                     fillRounded(dl, a, ImVec2(to, b.y), std::min(rounding, (to - a.x) * 0.5f),
                                 toImColor(color, alpha));
+            } else if (rounding < 0.5f && !button && wholePixels(e.rect)) {
+                // A panel or fader over most of the screen: filled without the font atlas.
+                cache.fills.push_back({&cache.screenFill, static_cast<int>(a.x),
+                                       static_cast<int>(a.y), static_cast<int>(b.x - a.x),
+                                       static_cast<int>(b.y - a.y), static_cast<int>(height_),
+                                       toImColor(color, alpha)});
+                dl.AddCallback(drawPainterFill, &cache.fills.back());
+                dl.AddCallback(ImDrawCallback_ResetRenderState, nullptr);
             } else {
                 fillRounded(dl, a, b, rounding, toImColor(color, alpha));
             }

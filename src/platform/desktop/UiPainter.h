@@ -12,6 +12,7 @@
 // it. Internal to src/platform/desktop and its benchmark; one painter at a time.
 
 #include "platform/core/Object.h"
+#include "platform/math/Color.h"
 #include "platform/ui/UiElements.h"
 
 #include <memory>
@@ -28,10 +29,16 @@ struct PointerLook {
     const GameObject* pressed = nullptr; // the control the pointer went down on, while held
 };
 
-// Whether an element hides the whole screen of width x height pixels: an opaque image over all
-// of it (a fader at full strength, an opaque loading screen), so the 3D view under it need not
-// be drawn. Cost: a component lookup per element whose rectangle covers the screen.
-bool hidesScreen(const std::vector<ui::Element>& elements, float width, float height);
+// The topmost element that hides the whole screen of width x height pixels: a plain opaque image
+// over all of it at full strength (a fader, an opaque loading screen; not a button, slider or
+// stick, whose looks change their colour). Nothing under it shows, so neither the 3D view nor
+// the elements before it are drawn, and the screen is cleared to its colour instead of painting
+// it. Cost: a component lookup per element whose rectangle covers the screen.
+struct ScreenCover {
+    int index = -1; // in the element list; -1: nothing covers the screen
+    Color color;    // the image's colour, to clear to (its alpha is 1)
+};
+ScreenCover screenCover(const std::vector<ui::Element>& elements, float width, float height);
 
 class UiPainter {
 public:
@@ -46,7 +53,11 @@ public:
     ImGuiContext* context() const { return context_; }
 
     // One frame: begin, paint the elements once, the other layers in any number, end; then
-    // drawData() is the frame's lists, elements first, for ImGui's OpenGL 3 back end.
+    // drawData() is the frame's lists, elements first, for ImGui's OpenGL 3 back end. The
+    // elements under the screen cover and the cover's image are left out: the caller clears the
+    // window to screenCover(...).color first. Plain rectangles with square corners on whole
+    // pixels (full-screen panels and faders) are drawn by a callback in the list that fills them
+    // without the font atlas (ScreenFill.h).
     void begin(int width, int height, float dt);
     void paintElements(const std::vector<ui::Element>& elements, const PointerLook& pointer);
     void paintGuiButtons(Vector2 pointerPosition, bool pointerDown); // screen pixels
