@@ -52,7 +52,8 @@ void registerCameraTypes() {
         .field("m_RiseOverObstacles", &FreeLookCamera::m_RiseOverObstacles)
         .field("m_MaxElevation", &FreeLookCamera::m_MaxElevation)
         .field("m_KeepInViewFrom", &FreeLookCamera::m_KeepInViewFrom)
-        .field("m_WarpDistance", &FreeLookCamera::m_WarpDistance);
+        .field("m_WarpDistance", &FreeLookCamera::m_WarpDistance)
+        .field("m_NearClipBeforeTarget", &FreeLookCamera::m_NearClipBeforeTarget);
 
     registerType<ImpulseSource, Component>("ImpulseSource")
         .field("m_DefaultVelocity", &ImpulseSource::m_DefaultVelocity)

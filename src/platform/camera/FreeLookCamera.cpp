@@ -82,7 +82,13 @@ CameraState FreeLookCamera::computeState(float dt, bool damp) {
     const Quaternion facing = Quaternion::euler(0, heading_, 0);
     const Vector3 position =
         clearOfObstacles(pivot_ + facing * Vector3(0, ring_.m_Height, -ring_.m_Radius), dt, damp);
-    return {position, aimFrom(position, facing, Vector3(0, m_AimHeight, 0)), m_Lens, false, {}};
+    LensSettings lens = m_Lens;
+    if (m_NearClipBeforeTarget > 0) {
+        // Measured to the followed point: the orbit's own target, whatever the camera looks at.
+        const float toAim = (pivot_ + Vector3(0, m_AimHeight, 0) - position).magnitude();
+        lens.NearClipPlane = std::max(lens.NearClipPlane, toAim - m_NearClipBeforeTarget);
+    }
+    return {position, aimFrom(position, facing, Vector3(0, m_AimHeight, 0)), lens, false, {}};
 }
 
 bool FreeLookCamera::warped(Vector3 at) {

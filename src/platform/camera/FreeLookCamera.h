@@ -40,6 +40,11 @@ inline void reflect(StructFields<Orbit>& f) {
 //
 // With m_WarpDistance above 0, a follow target that moves farther than that between two updates
 // has been placed, not walked there: the camera cuts to it and turns to look the way it faces.
+//
+// With m_NearClipBeforeTarget above 0 the near plane moves out to that many metres before the
+// followed point's aim height (never nearer than the lens's own): a wall top or a shelf between the
+// camera and the player, which a camera looking over walls passes close to, is cut away instead of
+// filling the view, while everything round the player stays.
 class FreeLookCamera final : public VirtualCameraBase {
 public:
     AxisState m_XAxis{.Value = 0, .m_InputAxisName = "Mouse X"};
@@ -63,8 +68,9 @@ public:
     bool m_RiseOverObstacles = false;  // climb over a wall before pulling in front of it
     float m_MaxElevation = 85;         // degrees; the steepest the climb goes (below 90: the
                                        // heading stays readable for camera-relative input)
-    float m_KeepInViewFrom = 0; // metres above the followed point seen over a wall risen over
-    float m_WarpDistance = 0;   // metres the target may move in one update; 0: no limit
+    float m_KeepInViewFrom = 0;       // metres above the followed point seen over a wall risen over
+    float m_WarpDistance = 0;         // metres the target may move in one update; 0: no limit
+    float m_NearClipBeforeTarget = 0; // see below; 0: the lens's own near plane
 
     // The ring at a vertical value: height and radius blended linearly between neighbours.
     Orbit orbitAt(float vertical) const;

@@ -279,5 +279,16 @@ TEST_F(FreeLookTest, ATargetMovedFartherThanTheWarpDistanceInOneStepIsCutToAndSe
     }
 }
 
+TEST_F(FreeLookTest, TheNearPlaneStandsTheGivenMetresBeforeTheTargetButNeverNearerThanTheLens) {
+    auto& cam = orbit(); // 2.5 m up and 3 m behind: 3.905 m from the followed point
+    const float toTarget = std::sqrt(2.5f * 2.5f + 3.f * 3.f);
+    const struct { float before, near; } cases[] = {{0, 0.3f}, {1.5f, toTarget - 1.5f}, {10, 0.3f}};
+    for (const auto& c : cases) {
+        cam.m_NearClipBeforeTarget = c.before;
+        step();
+        EXPECT_NEAR(camera->nearClipPlane, c.near, 1e-4f) << c.before;
+    }
+}
+
 } // namespace
 } // namespace platform
