@@ -120,6 +120,23 @@ void publishScreenshots(const std::vector<std::filesystem::path>& shots) {
 
 } // namespace
 
+// The last of `frames` frames of a test scene played at 20 frames a second with the given
+// options file in a fresh data folder under `dir`; not loaded (with the run's output logged) when
+// the run failed.
+Screenshot lastFrameOf(const qmtest::TempDir& dir, const std::string& scene,
+                       const std::string& options, int frames) {
+    const auto file = dir.path() / "last-frame.png";
+    const auto data = dir.path() / "data";
+    std::filesystem::create_directories(data);
+    std::ofstream(data / "options.json") << options;
+    const auto r = qmtest::runQuillmoor("play --data-dir '" + data.string() + "' --scene " + scene +
+                                        " --fixed-dt 0.05 --frames " + std::to_string(frames) +
+                                        " --screenshot " + std::to_string(frames - 1) + ":'" +
+                                        file.string() + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    return Screenshot(file);
+}
+
 TEST(PlayWindow, SplashToFirstLevelAndMissionComplete) {
     const VirtualDisplay display;
     QM_NEED_DISPLAY(display);
@@ -276,20 +293,11 @@ TEST(PlayWindow, HalfRenderScaleWithoutShadowsAndVideoScreens) {
     const VirtualDisplay display;
     QM_NEED_DISPLAY(display);
     qmtest::TempDir dir;
-    const auto file = dir.path() / "screens.png";
     // The player's options file asks for them; the play command hands them to the window.
-    const auto data = dir.path() / "data";
-    std::filesystem::create_directories(data);
-    std::ofstream(data / "options.json")
-        << R"({"version": 1, "renderScale": 50, "shadows": "off"})";
-    const auto r = qmtest::runQuillmoor("play --data-dir '" + data.string() +
-                                        "' --scene tests/desktop/scenes/Screens.scene.json"
-                                        " --fixed-dt 0.05 --frames 40 --screenshot 39:'" +
-                                        file.string() + "'");
-    ASSERT_EQ(r.exitCode, 0) << r.output;
-
-    const Screenshot image(file);
-    ASSERT_TRUE(image.loaded()) << r.output;
+    const Screenshot image =
+        lastFrameOf(dir, "tests/desktop/scenes/Screens.scene.json",
+                    R"({"version": 1, "renderScale": 50, "shadows": "off"})", 40);
+    ASSERT_TRUE(image.loaded());
     EXPECT_EQ(image.width(), 1280) << "the 3D view is scaled up to the window";
     EXPECT_EQ(image.height(), 720);
     EXPECT_LT(image.share(0, 480, 1280, 720, dark), 0.01) << "the floor is lit";
@@ -325,17 +333,9 @@ TEST(PlayWindow, TexturedFloorAndGlowingLampUnderTheEvening) {
     const VirtualDisplay display;
     QM_NEED_DISPLAY(display);
     qmtest::TempDir dir;
-    const auto file = dir.path() / "materials.png";
-    const auto data = dir.path() / "data";
-    std::filesystem::create_directories(data);
-    std::ofstream(data / "options.json") << R"({"version": 1, "shadows": "off"})";
-    const auto r = qmtest::runQuillmoor("play --data-dir '" + data.string() +
-                                        "' --scene tests/desktop/scenes/Materials.scene.json"
-                                        " --fixed-dt 0.05 --frames 20 --screenshot 19:'" +
-                                        file.string() + "'");
-    ASSERT_EQ(r.exitCode, 0) << r.output;
-    const Screenshot image(file);
-    ASSERT_TRUE(image.loaded()) << r.output;
+    const Screenshot image = lastFrameOf(dir, "tests/desktop/scenes/Materials.scene.json",
+                                         R"({"version": 1, "shadows": "off"})", 20);
+    ASSERT_TRUE(image.loaded());
 
     struct Stats {
         double mean = 0, spread = 0; // of the luminance, 0 to 255
