@@ -69,6 +69,7 @@ GpuMesh::GpuMesh(const MeshData& data) {
     glBindVertexArray(0);
     indexCount_ = static_cast<GLsizei>(data.indices.size());
     bounds_ = boundsOf(data.positions);
+    hasUvs_ = !data.uvs.empty();
 }
 
 GpuMesh::~GpuMesh() {
@@ -77,7 +78,7 @@ GpuMesh::~GpuMesh() {
 
 GpuMesh::GpuMesh(GpuMesh&& other) noexcept
     : vao_(std::exchange(other.vao_, 0)), indexCount_(std::exchange(other.indexCount_, 0)),
-      bounds_(other.bounds_) {
+      bounds_(other.bounds_), hasUvs_(other.hasUvs_) {
     buffers_[0] = std::exchange(other.buffers_[0], 0);
     buffers_[1] = std::exchange(other.buffers_[1], 0);
 }
@@ -90,6 +91,7 @@ GpuMesh& GpuMesh::operator=(GpuMesh&& other) noexcept {
         buffers_[1] = std::exchange(other.buffers_[1], 0);
         indexCount_ = std::exchange(other.indexCount_, 0);
         bounds_ = other.bounds_;
+        hasUvs_ = other.hasUvs_;
     }
     return *this;
 }
@@ -116,6 +118,7 @@ void GpuMesh::update(const MeshData& data) {
     glBindVertexArray(0);
     indexCount_ = static_cast<GLsizei>(data.indices.size());
     bounds_ = boundsOf(data.positions);
+    hasUvs_ = false; // streamed geometry carries no coordinates
 }
 
 void GpuMesh::draw() const {

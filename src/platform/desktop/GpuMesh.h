@@ -47,6 +47,7 @@ public:
     void draw(const std::vector<IndexRun>& runs);
     bool empty() const { return indexCount_ == 0; }
     const Bounds& bounds() const { return bounds_; } // of the positions given
+    bool hasUvs() const { return hasUvs_; } // built with texture coordinates (not by update())
 
 private:
     void release();
@@ -54,6 +55,7 @@ private:
     GLuint buffers_[2] = {0, 0}; // vertices, indices
     GLsizei indexCount_ = 0;
     Bounds bounds_;
+    bool hasUvs_ = false;
     std::vector<float> staging_;          // interleaved vertices for update()
     std::vector<GLsizei> runCounts_;      // for draw(runs), kept between calls
     std::vector<const void*> runOffsets_; // byte offsets into the index buffer

@@ -699,12 +699,8 @@ void SceneRenderer::drawItems(const Matrix4x4& viewProjection, const Matrix4x4& 
         setLook(hasTexture ? textures_.texture(m->mainTexture.name) : 0, emissionOf(m));
         if (!hasTexture) return;
         // Meshes with their own coordinates use them; the rest are projected on the object.
-        bool ownUv = false;
-        for (const MeshSlot& slot : meshes_)
-            if (&slot.gpu == item.mesh)
-                if (const auto source = slot.source.lock()) ownUv = !source->uv.empty();
         glUniform2f(textureScale, m->mainTextureScale.x, m->mainTextureScale.y);
-        Shader::set(projectUv, ownUv ? 0.f : 1.f);
+        Shader::set(projectUv, item.mesh->hasUvs() ? 0.f : 1.f);
         Shader::set(objectScale, Vector3{item.model.multiplyVector(Vector3::right).magnitude(),
                                          item.model.multiplyVector(Vector3::up).magnitude(),
                                          item.model.multiplyVector(Vector3::forward).magnitude()});
